@@ -1,0 +1,4 @@
+// Placeholder until crossword files land.
+#include "crossword/crossword_menu.h"
+
+void crossword_menu() {}

@@ -1,0 +1,22 @@
+#include "devices/keyboard.h"
+
+namespace {
+void (*quit_handler)() = nullptr;
+bool quitting = false;
+} // namespace
+
+void set_quit_handler(void (*handler)()) { quit_handler = handler; }
+
+void check_quit() {
+    if (quitting || !quit_handler || !machine().quit_requested()) return;
+    quitting = true;
+    quit_handler();
+}
+
+bool key_waiting() {
+    bool waiting = machine().key_look();
+    if (!waiting) check_quit();
+    return waiting;
+}
+
+bool key_read(Keystroke& k) { return machine().key_take(k); }

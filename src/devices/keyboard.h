@@ -1,0 +1,13 @@
+#pragma once
+// The keyboard's type-ahead buffer, as the key-reading operations see it.
+#include "platform/machine.h"
+
+// A look at the keyboard: true when a keystroke is waiting.
+bool key_waiting();
+// Takes the keystroke at the head of the buffer.
+bool key_read(Keystroke& k);
+
+// What runs when the user closes the window or a signal asks the program to
+// end (the program's orderly exit); checked at every look.
+void set_quit_handler(void (*handler)());
+void check_quit();

@@ -1,0 +1,53 @@
+// veldorankis: a crossword composer.
+#include <cstdio>
+
+#include "devices/screen.h"
+#include "platform/headless/headless_machine.h"
+#include "platform/machine.h"
+#include "platform/sdl/sdl_machine.h"
+#include "shell/options.h"
+#include "shell/random.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parse_options(argc, argv, o, error)) {
+        std::fprintf(stderr, "veldorankis: %s\n", error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("veldorankis %s\n", VELDORANKIS_VERSION);
+        return 0;
+    }
+    if (o.headless) {
+        HeadlessOptions h;
+        if (!prepare_headless(o, h, error)) {
+            std::fprintf(stderr, "veldorankis: %s\n", error.c_str());
+            return 2;
+        }
+        set_machine(std::make_unique<HeadlessMachine>(std::move(h)));
+    } else {
+        SdlOptions s;
+        s.scale = o.scale;
+        s.fullscreen = o.fullscreen;
+        s.printer = o.printer;
+        s.date = o.date;
+        s.date_given = o.date_given;
+        auto m = make_sdl_machine(s, error);
+        if (!m) {
+            std::fprintf(stderr, "veldorankis: cannot open a window (%s); try --headless\n",
+                         error.c_str());
+            return 2;
+        }
+        set_machine(std::move(m));
+    }
+    if (o.seed_given) fix_random_seed(o.seed);
+    install_quit_signals();
+    attach_screen();
+    run_program(o.dictionary.empty() ? nullptr : o.dictionary.c_str());
+}

@@ -1,0 +1,44 @@
+#include "shell/keys.h"
+
+#include "devices/keyboard.h"
+#include "devices/music.h"
+#include "devices/speaker.h"
+#include "shell/program_state.h"
+#include "shell/random.h"
+
+KeyCode poll_key() {
+    if (!key_waiting()) return 0;
+    Keystroke first, rest;
+    key_read(first);
+    // Keys typed ahead behind the first are dropped.
+    while (key_read(rest)) {
+    }
+    if (first.ascii != 0) return first.ascii;
+    return static_cast<KeyCode>(256 + first.scan);
+}
+
+KeyCode wait_key() {
+    for (;;) {
+        KeyCode k = poll_key();
+        if (k != 0 && k != KEY_F2) return k;
+        if (k == KEY_F2) sound_on = !sound_on;
+        if (sound_on) {
+            speaker_tone(static_cast<uint32_t>(200 + random_number() % 200));
+            wait_ms(90);
+            speaker_off();
+            wait_ms(50);
+        }
+    }
+}
+
+void toggle_sound_stopping_tune() {
+    sound_on = !sound_on;
+    if (!sound_on) stop_tune();
+}
+
+void click(uint32_t hz, uint32_t ms) {
+    if (!sound_on) return;
+    speaker_tone(hz);
+    wait_ms(ms);
+    speaker_off();
+}

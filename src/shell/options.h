@@ -1,0 +1,28 @@
+#pragma once
+// The command line.
+#include <cstdint>
+#include <string>
+
+#include "platform/headless/headless_machine.h"
+
+struct Options {
+    bool headless = false;
+    std::string keys_path;
+    std::string snapshots_dir = ".";
+    std::string trace_path;
+    bool seed_given = false;
+    uint32_t seed = 0;
+    bool date_given = false;
+    CalendarDate date{};
+    std::string printer = "PRINTER.PRN";
+    int scale = 0; // 0: fit the desktop
+    bool fullscreen = false;
+    bool help = false, version = false;
+    std::string dictionary; // empty: the default
+};
+
+// Parses argv; on a bad command line returns false with a one-line reason.
+bool parse_options(int argc, char** argv, Options& out, std::string& error);
+// Reads and checks what the options name (key script, snapshot folder).
+bool prepare_headless(const Options& o, HeadlessOptions& h, std::string& error);
+const char* usage_text();

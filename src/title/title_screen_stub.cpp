@@ -1,0 +1,4 @@
+// Placeholder until the title screen lands.
+#include "title/title_screen.h"
+
+void show_title_screen() {}
