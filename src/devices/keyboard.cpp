@@ -6,6 +6,7 @@ bool quitting = false;
 } // namespace
 
 void set_quit_handler(void (*handler)()) { quit_handler = handler; }
+void reset_quit() { quitting = false; }
 
 void check_quit() {
     if (quitting || !quit_handler || !machine().quit_requested()) return;

@@ -11,3 +11,5 @@ bool key_read(Keystroke& k);
 // end (the program's orderly exit); checked at every look.
 void set_quit_handler(void (*handler)());
 void check_quit();
+// Forgets an exit under way (a fresh machine in tests).
+void reset_quit();

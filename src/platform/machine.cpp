@@ -25,6 +25,7 @@ bool machine_installed() { return the_machine != nullptr; }
 
 void request_quit() { quit_signalled = 1; }
 bool quit_flag() { return quit_signalled != 0; }
+void clear_quit_request() { quit_signalled = 0; }
 
 void install_quit_signals() {
     struct sigaction sa {};

@@ -85,4 +85,5 @@ bool machine_installed();
 // Asks for the orderly exit; safe to call from a signal handler.
 void request_quit();
 bool quit_flag();
+void clear_quit_request(); // for a fresh machine in tests
 void install_quit_signals();

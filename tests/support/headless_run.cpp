@@ -1,0 +1,90 @@
+#include "support/headless_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/png_file.h"
+
+const char* const STARTUP_KEYS = "wait 1\n";
+
+namespace fs = std::filesystem;
+
+std::string read_file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_file_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string make_test_folder(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
+    for (char& c : test)
+        if (c == '/') c = '_';
+    fs::path dir = fs::path(VK_BINARY_DIR) / "test-runs" / (test + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+HeadlessRun run_headless(const std::string& folder, const std::string& script,
+                         const std::vector<std::string>& extra_args) {
+    HeadlessRun r;
+    r.folder = folder;
+    fs::create_directories(folder);
+    const std::string keys = folder + "/keys.txt", trace = folder + "/trace.txt",
+                      err = folder + "/stderr.txt";
+    write_file_text(keys, script);
+    std::vector<std::string> args = {VK_PROGRAM, "--headless", "--keys", keys, "--trace", trace,
+                                     "--snapshots", folder, "--seed", "1", "--date", "2026-01-15"};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        FILE* e = std::freopen(err.c_str(), "w", stderr);
+        (void)e;
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.stderr_text = read_file_text(err);
+    std::istringstream t(read_file_text(trace));
+    for (std::string line; std::getline(t, line);) r.trace.push_back(line);
+    return r;
+}
+
+std::vector<uint8_t> HeadlessRun::picture(const std::string& name) const {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!read_indexed_png(folder + "/" + name + ".png", px, w, h) || w != 640 || h != 350)
+        return {};
+    return px;
+}
+
+bool HeadlessRun::trace_has(const std::string& line) const {
+    for (const auto& l : trace)
+        if (l == line) return true;
+    return false;
+}
+
+int HeadlessRun::trace_find(const std::string& text, int from) const {
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < trace.size(); ++i)
+        if (trace[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Runs the program headless in a fresh folder with a key script, and gives
+// back what it left: exit status, trace lines, pictures, files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Keys that bring a script from the start to the main menu.
+extern const char* const STARTUP_KEYS;
+
+struct HeadlessRun {
+    int status = -1;           // exit status, or -1 when it did not exit normally
+    std::string folder;        // the program's current folder (kept for inspection)
+    std::string stderr_text;
+    std::vector<std::string> trace;
+
+    // A snap written by the script, as 640 x 350 colour indices; empty if missing.
+    std::vector<uint8_t> picture(const std::string& name) const;
+    bool trace_has(const std::string& line) const;
+    // Index of the first trace line containing text at or after from; -1 if none.
+    int trace_find(const std::string& text, int from = 0) const;
+};
+
+// A fresh empty folder under the build tree, unique per test.
+std::string make_test_folder(const std::string& name);
+
+// Runs the program in folder with --headless --keys (script) --trace --seed 1
+// --date 2026-01-15 plus extra_args. The folder is created if needed.
+HeadlessRun run_headless(const std::string& folder, const std::string& script,
+                         const std::vector<std::string>& extra_args = {});
+
+// Colour index of one pixel of a picture.
+inline uint8_t pixel_at(const std::vector<uint8_t>& pic, int x, int y) {
+    return pic.at(static_cast<size_t>(y) * 640 + static_cast<size_t>(x));
+}
+
+std::string read_file_text(const std::string& path);
+void write_file_text(const std::string& path, const std::string& text);
