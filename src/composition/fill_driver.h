@@ -1,0 +1,15 @@
+#pragma once
+// The fill driver: one run fills the grid in memory pass by pass, until it is
+// complete or the user stops it; a later run goes on where it stopped.
+
+// Waits for a key before each step and before each duplicate removal.
+extern bool step_mode;
+
+// Switches step mode; the pointer that marks the next slot is yellow.
+void set_step_mode(bool on);
+
+void fill_grid();
+// The fill screen's fixed parts; forgets the memories of the last run.
+void show_fill_panel();
+// " 50%  ( 10 of 20 )" at the foot of the left panel.
+void draw_progress_line();
