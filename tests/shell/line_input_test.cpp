@@ -74,7 +74,7 @@ TEST_F(LineInput, RomFontForNamesThenOwnGlyphsAgain) {
     EXPECT_EQ(screen_state.glyphs.data, own_glyph_table.data);
     std::string t = finish();
     EXPECT_NE(t.find("10 336 15 own \"Ajqk&\""), std::string::npos);
-    EXPECT_NE(t.find("72 336 15 rom8 \"ABC\""), std::string::npos);
+    EXPECT_NE(t.find("64 336 15 rom8 \"ABC\""), std::string::npos);
 }
 
 TEST_F(LineInput, F1AndF3OfferTheirScanCodesAsCharacters) {
