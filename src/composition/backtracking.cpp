@@ -138,7 +138,9 @@ int16_t choose_slot_to_undo(int16_t f) {
         case UndoRule::LARGEST_SECTION:
             chosen = best_of(
                 candidates, n, LOWEST_WEIGHT,
-                [](int16_t c) { return section_word_count(slot_table.length[c] - MIN_WORD_LENGTH); },
+                [](int16_t c) {
+                    return section_word_count(slot_table.length[c] - MIN_WORD_LENGTH);
+                },
                 false);
             break;
         default: chosen = candidates[index_draw(n)]; break;

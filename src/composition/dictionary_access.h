@@ -9,5 +9,3 @@ const char* section_word(int section, int16_t index);
 // Text record of that word, in text_buffer likewise; only with clue texts.
 const char* section_clue(int section, int16_t index);
 bool dictionary_has_clues();
-// Makes the next word read come from the file, as at the start of each fill.
-void forget_cached_block();

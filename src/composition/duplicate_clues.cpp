@@ -31,7 +31,9 @@ bool holds_any(const char* word, const char* const* fragments, size_t n) {
     return false;
 }
 
-bool is_separator(char c) { return c == ' ' || c == '^'; }
+bool is_separator(char c) {
+    return c == ' ' || c == '^';
+}
 
 // The slot of the pair to empty: mostly the one filled later (higher weight).
 int16_t slot_to_empty(int16_t i, int16_t j) {

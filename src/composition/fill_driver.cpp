@@ -26,6 +26,8 @@ namespace {
 constexpr uint32_t PLACED_BEEP_HZ = 3000, PLACED_BEEP_MS = 5;
 constexpr uint32_t UNDONE_BEEP_HZ = 500, UNDONE_BEEP_MS = 8;
 
+FillStepHook step_hook = nullptr;
+
 KeyCode wait_for_key() {
     KeyCode k;
     while ((k = poll_key()) == 0) {
@@ -77,8 +79,12 @@ PassEnd run_pass() {
             stop_fill(i);
             return PassEnd::STOPPED;
         }
-        switch (pick_word(i)) {
-        case PICK_STOP: stop_fill(i); return PassEnd::STOPPED;
+        const int16_t result = pick_word(i);
+        switch (result) {
+        case PICK_STOP:
+            stop_fill(i);
+            if (step_hook) step_hook(result);
+            return PassEnd::STOPPED;
         case PICK_FOUND:
             place_word(i);
             clue_memory.clue_stale[s] = 1;
@@ -91,6 +97,7 @@ PassEnd run_pass() {
             if (step_mode) click(UNDONE_BEEP_HZ, UNDONE_BEEP_MS);
             break;
         }
+        if (step_hook) step_hook(result);
     }
     return PassEnd::DONE;
 }
@@ -114,6 +121,10 @@ void celebrate_completion() {
 
 } // namespace
 
+void set_fill_step_hook(FillStepHook hook) {
+    step_hook = hook;
+}
+
 void set_step_mode(bool on) {
     step_mode = on;
     if (on) set_pointer_colours(0, 14);
@@ -127,8 +138,9 @@ void draw_progress_line() {
 }
 
 void show_fill_panel() {
+    // Reads come from a copy of the word file kept equal to it, so there is no
+    // block cache to empty here.
     reset_run_memory();
-    forget_cached_block();
     set_colour(4);
     print_at(11, 298, "%s", FILL_PANEL_HEADING);
     fill_rect(7, 310, 169, 325);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The fill driver: one run fills the grid in memory pass by pass, until it is
 // complete or the user stops it; a later run goes on where it stopped.
 
@@ -9,6 +10,11 @@ extern bool step_mode;
 void set_step_mode(bool on);
 
 void fill_grid();
+
+// Called after every step of a fill with what the word search gave for it
+// (tests and benchmarks watch the fill through it).
+using FillStepHook = void (*)(int16_t result);
+void set_fill_step_hook(FillStepHook hook);
 // The fill screen's fixed parts; forgets the memories of the last run.
 void show_fill_panel();
 // " 50%  ( 10 of 20 )" at the foot of the left panel.

@@ -127,7 +127,8 @@ int16_t pick_word(int16_t i) {
     // scan ends with the fifth fitting word that is not in the crossword.
     const int16_t start = index_draw(count);
     for (int16_t v = 0; v < count && found < CANDIDATE_LIMIT; ++v) {
-        const int16_t index = static_cast<int16_t>(v < count - start ? start + v : v - (count - start));
+        const int16_t index =
+            static_cast<int16_t>(v < count - start ? start + v : v - (count - start));
         const char* w = section_word(section, index);
         if (!fits(pattern, w, n)) continue;
         fitting_met = true;
@@ -193,7 +194,7 @@ void place_word(int16_t i) {
             const CellPos p = slot_cell(s, k);
             draw_cell(p.x, p.y,
                       slot_table.fixed_letters[k][s] != 0 ? COLOUR_FIXED_LETTER
-                                                           : COLOUR_PLACED_LETTER);
+                                                          : COLOUR_PLACED_LETTER);
             draw_cell_letter(p.x, p.y, c);
         }
     }

@@ -63,7 +63,8 @@ inline constexpr const char NO_WORD_FOR_LETTERS_TEXT[] =
 inline constexpr const char ONLY_WORD_IN_USE_FORMAT[] =
     "Lkz lfyyjq abrcbhjdfyyjq vfcrb ckjdj %s - tlbycndtyyjt d ckjdfht&";
 inline constexpr const char ALREADY_IN_CROSSWORD_TEXT[] = "Yj jyj e;t tcnm d rhjccdjhlt&";
-inline constexpr const char DEAD_END_ADVICE_TEXT[] = "Ljgjkybnt ckjdfhm bkb jnhtlfrnbheqnt rhjccdjhl&";
+inline constexpr const char DEAD_END_ADVICE_TEXT[] =
+    "Ljgjkybnt ckjdfhm bkb jnhtlfrnbheqnt rhjccdjhl&";
 
 // The log of patterns without a word, in the left panel.
 inline constexpr const char LOG_HEADING[] = "YT YFQLTYJ D CKJDFHT";
