@@ -163,7 +163,7 @@ TEST(LibrarySession, OversizedGridStaysInsideTheWorkArea) {
     EXPECT_EQ(pixel_at(pic, 396, 158), 15);
     EXPECT_EQ(pixel_at(pic, 410, 168), 1);
     EXPECT_EQ(pixel_at(pic, 410, 168 + 14 * 11), 1); // row 11 is the last that fits
-    EXPECT_EQ(pixel_at(pic, 634, 168), 0); // column 13 would cross the frame
+    EXPECT_EQ(pixel_at(pic, 634, 168), 0);           // column 13 would cross the frame
     // Each even row has 14 N cells; the numbers of those left out still count.
     EXPECT_EQ(r.trace_find("own \"14\""), -1);
     EXPECT_GE(r.trace_find("398 160 15 own \"1\""), 0);
