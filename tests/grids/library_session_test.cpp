@@ -146,9 +146,10 @@ TEST(LibrarySession, TypedNumbersAskAgainUntilEsc) {
 TEST(LibrarySession, OversizedGridStaysInsideTheWorkArea) {
     // The header claims 1 x 1; the rows hold 40 cells and there are 30 of them.
     std::string lib = "+++\n1 - 1 && 1\n";
-    std::string row;
+    std::string row, odd_row = " O";
     for (int x = 0; x < 40; ++x) row += x % 3 ? " O" : " N";
-    for (int y = 0; y < 30; ++y) lib += (y % 2 ? std::string(80, ' ') + " .\n" : row + "\n");
+    for (int x = 1; x < 40; ++x) odd_row += " .";
+    for (int y = 0; y < 30; ++y) lib += (y % 2 ? odd_row : row) + "\n";
     lib += "\n";
     const HeadlessRun r =
         run_with_library("oversized", lib, grid_menu_keys("2") + "Enter wait 1 snap big Esc");
@@ -161,9 +162,12 @@ TEST(LibrarySession, OversizedGridStaysInsideTheWorkArea) {
     // Cells that fit are drawn: the corner cell at (396, 158).
     EXPECT_EQ(pixel_at(pic, 396, 158), 15);
     EXPECT_EQ(pixel_at(pic, 410, 168), 1);
-    // The first row has 14 N cells; only the ones that fit carry numbers.
+    EXPECT_EQ(pixel_at(pic, 410, 168 + 14 * 11), 1); // row 11 is the last that fits
+    EXPECT_EQ(pixel_at(pic, 634, 168), 0);           // column 13 would cross the frame
+    // Each even row has 14 N cells; the numbers of those left out still count.
     EXPECT_EQ(r.trace_find("own \"14\""), -1);
     EXPECT_GE(r.trace_find("398 160 15 own \"1\""), 0);
+    EXPECT_GE(r.trace_find("398 188 15 own \"15\""), 0);
 }
 
 TEST(LibrarySession, BadLibrariesGetTheirMessages) {

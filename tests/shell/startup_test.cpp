@@ -12,8 +12,8 @@
 namespace {
 
 TEST(Startup, DrawsTheFrameStatusLineLegendAndMainMenu) {
-    HeadlessRun r = run_headless(make_test_folder("menu"),
-                                 std::string(STARTUP_KEYS) + "snap menu \"0\"");
+    HeadlessRun r =
+        run_headless(make_test_folder("menu"), std::string(STARTUP_KEYS) + "snap menu \"0\"");
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     auto pic = r.picture("menu");
     ASSERT_FALSE(pic.empty());
@@ -39,7 +39,8 @@ TEST(Startup, DrawsTheFrameStatusLineLegendAndMainMenu) {
     const char* items[] = {"1& Ckjdfhm  ", "2& Rhjccdjhl", "3& Hti/nrb  ", "4& Fh[bd    ",
                            "0& Rjytw    "};
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(r.trace_has("30 " + std::to_string(16 + 13 * i) + " 15 own \"" + items[i] + "\""))
+        EXPECT_TRUE(
+            r.trace_has("30 " + std::to_string(16 + 13 * i) + " 15 own \"" + items[i] + "\""))
             << i;
     EXPECT_GT(r.trace_find("30 16 4 own \"1& Ckjdfhm  \""), legend); // item 0 highlighted
 }

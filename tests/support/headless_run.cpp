@@ -46,8 +46,9 @@ HeadlessRun run_headless(const std::string& folder, const std::string& script,
     const std::string keys = folder + "/keys.txt", trace = folder + "/trace.txt",
                       err = folder + "/stderr.txt";
     write_file_text(keys, script);
-    std::vector<std::string> args = {VK_PROGRAM, "--headless", "--keys", keys, "--trace", trace,
-                                     "--snapshots", folder, "--seed", "1", "--date", "2026-01-15"};
+    std::vector<std::string> args = {VK_PROGRAM, "--headless", "--keys",      keys,
+                                     "--trace",  trace,        "--snapshots", folder,
+                                     "--seed",   "1",          "--date",      "2026-01-15"};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     pid_t pid = fork();
     if (pid == 0) {

@@ -9,8 +9,8 @@
 extern const char* const STARTUP_KEYS;
 
 struct HeadlessRun {
-    int status = -1;           // exit status, or -1 when it did not exit normally
-    std::string folder;        // the program's current folder (kept for inspection)
+    int status = -1;    // exit status, or -1 when it did not exit normally
+    std::string folder; // the program's current folder (kept for inspection)
     std::string stderr_text;
     std::vector<std::string> trace;
 
