@@ -26,8 +26,9 @@ struct Launch {
     std::vector<std::string> args;
     rlim_t file_size_limit = 0; // 0: none
     bool unprivileged = false;  // as nobody, so that file permissions hold even for root
-    // Killed with SIGKILL once this file (in the run's folder) exists.
+    // Sent kill_signal once this file (in the run's folder) exists.
     std::string kill_when;
+    int kill_signal = SIGKILL;
 };
 
 // Runs the program with its current folder work and its script, trace and
@@ -77,7 +78,7 @@ HeadlessRun launch(const std::string& work, const std::string& io, const std::st
             if (waitpid(pid, &status, WNOHANG) == pid) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        kill(pid, SIGKILL);
+        kill(pid, how.kill_signal);
     }
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -389,6 +390,23 @@ TEST(DictionarySession, KilledAfterAddingLosesNoWord) {
     EXPECT_EQ(listed_words(again, again.trace_find(quoted(MASK_PROMPT)), "never"),
               (std::vector<std::string>{"RJN", "RJN"}));
     EXPECT_TRUE(again.trace_has("114 25 14 own \" - Three\""));
+}
+
+// A signal ends the program through its orderly exit: a word counted while
+// its text is still being typed reaches the catalogue.
+TEST(DictionarySession, SignalWritesTheCatalogue) {
+    const std::string folder = make_test_folder("term"), io = folder + "-io";
+    write_test_dictionary(folder);
+    std::string keys = START + DICTIONARY_MENU + entry('1') + "\"rjn\" Enter \"half\" snap text\n";
+    for (int i = 0; i < 20; ++i) keys += "wait 36000000\n";
+    Launch how;
+    how.kill_when = "text.png";
+    how.kill_signal = SIGTERM;
+    HeadlessRun r = launch(folder, io, keys, how);
+    EXPECT_EQ(r.status, 0);
+    const std::string wrd = read_file_text(folder + "/WORDS.WRD");
+    EXPECT_EQ(stored_count(wrd, 0), 1);
+    EXPECT_EQ(wrd.substr(512, 3), "RJN");
 }
 
 // Files that are not dictionaries, or cannot be used: the message, then the
