@@ -62,7 +62,9 @@ HeadlessMachine::Took HeadlessMachine::take_events(bool pointer_look) {
             return Took::NOTHING;
         }
         const ScriptEvent& e = opts_.script[next_];
-        if (pointer_look && e.kind != ScriptEvent::MOUSE && e.kind != ScriptEvent::BUTTON)
+        // Looks at the pointer take the mouse's events, never keys.
+        if (pointer_look &&
+            (e.kind == ScriptEvent::KEY || e.kind == ScriptEvent::AHEAD || e.kind == ScriptEvent::PAD))
             return Took::NOTHING;
         ++next_;
         switch (e.kind) {
