@@ -7,13 +7,21 @@
 #include <csignal>
 #include <thread>
 
+#include "support/dictionary_fixture.h"
 #include "support/headless_run.h"
 
 namespace {
 
+// The program ends at start-up without a dictionary.
+std::string folder_with_dictionary(const std::string& name) {
+    const std::string folder = make_test_folder(name);
+    write_test_dictionary(folder);
+    return folder;
+}
+
 TEST(Startup, DrawsTheFrameStatusLineLegendAndMainMenu) {
-    HeadlessRun r = run_headless(make_test_folder("menu"),
-                                 std::string(STARTUP_KEYS) + "snap menu \"0\"");
+    HeadlessRun r =
+        run_headless(folder_with_dictionary("menu"), std::string(STARTUP_KEYS) + "snap menu \"0\"");
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     auto pic = r.picture("menu");
     ASSERT_FALSE(pic.empty());
@@ -39,14 +47,17 @@ TEST(Startup, DrawsTheFrameStatusLineLegendAndMainMenu) {
     const char* items[] = {"1& Ckjdfhm  ", "2& Rhjccdjhl", "3& Hti/nrb  ", "4& Fh[bd    ",
                            "0& Rjytw    "};
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(r.trace_has("30 " + std::to_string(16 + 13 * i) + " 15 own \"" + items[i] + "\""))
+        EXPECT_TRUE(
+            r.trace_has("30 " + std::to_string(16 + 13 * i) + " 15 own \"" + items[i] + "\""))
             << i;
     EXPECT_GT(r.trace_find("30 16 4 own \"1& Ckjdfhm  \""), legend); // item 0 highlighted
 }
 
 TEST(Startup, SubMenusReturnAndTheLastEntryEnds) {
-    HeadlessRun r = run_headless(make_test_folder("end"),
+    HeadlessRun r = run_headless(folder_with_dictionary("end"),
                                  std::string(STARTUP_KEYS) + "Down wait 10 Up wait 10 Enter wait 1 "
+                                                             // the dictionary menu's last entry
+                                                             "\"0\" wait 1 "
                                                              "\"0\" wait 1 snap never");
     EXPECT_EQ(r.status, 0);
     // The last entry ends the program at once: the snap after it is never taken.
@@ -55,8 +66,8 @@ TEST(Startup, SubMenusReturnAndTheLastEntryEnds) {
 
 TEST(Startup, SameScriptSameTrace) {
     const std::string keys = std::string(STARTUP_KEYS) + "\"3\" wait 500 \"0\"";
-    HeadlessRun a = run_headless(make_test_folder("a"), keys);
-    HeadlessRun b = run_headless(make_test_folder("b"), keys);
+    HeadlessRun a = run_headless(folder_with_dictionary("a"), keys);
+    HeadlessRun b = run_headless(folder_with_dictionary("b"), keys);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_FALSE(a.trace.empty());
 }
@@ -87,7 +98,7 @@ TEST(CommandLine, BadInputStopsBeforeAnythingStarts) {
 }
 
 TEST(CommandLine, SignalEndsThroughTheOrderlyExit) {
-    const std::string folder = make_test_folder("signal");
+    const std::string folder = folder_with_dictionary("signal");
     write_file_text(folder + "/keys.txt", "wait 36000000");
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         pid_t pid = fork();
