@@ -9,7 +9,9 @@ namespace {
 std::unique_ptr<Machine> the_machine;
 volatile std::sig_atomic_t quit_signalled = 0;
 
-extern "C" void on_quit_signal(int) { quit_signalled = 1; }
+extern "C" void on_quit_signal(int) {
+    quit_signalled = 1;
+}
 } // namespace
 
 Machine& machine() {
@@ -20,12 +22,22 @@ Machine& machine() {
     return *the_machine;
 }
 
-void set_machine(std::unique_ptr<Machine> m) { the_machine = std::move(m); }
-bool machine_installed() { return the_machine != nullptr; }
+void set_machine(std::unique_ptr<Machine> m) {
+    the_machine = std::move(m);
+}
+bool machine_installed() {
+    return the_machine != nullptr;
+}
 
-void request_quit() { quit_signalled = 1; }
-bool quit_flag() { return quit_signalled != 0; }
-void clear_quit_request() { quit_signalled = 0; }
+void request_quit() {
+    quit_signalled = 1;
+}
+bool quit_flag() {
+    return quit_signalled != 0;
+}
+void clear_quit_request() {
+    quit_signalled = 0;
+}
 
 void install_quit_signals() {
     struct sigaction sa {};

@@ -199,10 +199,10 @@ TEST_F(Screen, PointerSpriteSavesAndRestores) {
     auto before = snapshot();
     set_pointer_colours(0, 14);
     show_pointer(100, 50);
-    show_pointer(203, 120); // hides the first one
-    EXPECT_EQ(get_pixel(203, 120), 14);  // the tip: body only
-    EXPECT_EQ(get_pixel(204, 121), 0);   // line mask of row 1
-    EXPECT_EQ(get_pixel(100, 50), 2);    // first sprite gone
+    show_pointer(203, 120);             // hides the first one
+    EXPECT_EQ(get_pixel(203, 120), 14); // the tip: body only
+    EXPECT_EQ(get_pixel(204, 121), 0);  // line mask of row 1
+    EXPECT_EQ(get_pixel(100, 50), 2);   // first sprite gone
     int body = 0;
     for (int y = 120; y < 136; ++y)
         for (int x = 203; x < 219; ++x) body += get_pixel(x, y) != 2;

@@ -88,9 +88,10 @@ HeadlessRun launch(const std::string& work, const std::string& io, const std::st
     return r;
 }
 
+// Folders are used as they are: several sessions start without a dictionary.
 HeadlessRun run_in(const std::string& folder, const std::string& script,
                    const std::vector<std::string>& args = {}) {
-    return run_headless(folder, script, args);
+    return run_headless_bare(folder, script, args);
 }
 
 // Texts in the ROM font reach the trace only once the font tables are drawn.

@@ -92,12 +92,9 @@ TEST_F(LineInput, InputWordTakesOnlyLetterCodes) {
         int rejects;
     };
     const Case cases[] = {
-        {"\"r[;\"", false, "R{:", 0},
-        {"\",./']a\"", false, "<>?\"}A", 0},
-        {"\"a-b\"", false, "AB", 1},
-        {"\"a-=b\"", true, "A-=B", 0},
-        {"\"1 \"", false, "", 2},
-        {"\"abcdefghijklmn\"", false, "ABCDEFGHIJKLM", 1},
+        {"\"r[;\"", false, "R{:", 0}, {"\",./']a\"", false, "<>?\"}A", 0},
+        {"\"a-b\"", false, "AB", 1},  {"\"a-=b\"", true, "A-=B", 0},
+        {"\"1 \"", false, "", 2},     {"\"abcdefghijklmn\"", false, "ABCDEFGHIJKLM", 1},
     };
     for (const Case& c : cases) {
         start(std::string(c.keys) + " Enter");

@@ -12,16 +12,9 @@
 
 namespace {
 
-// The program ends at start-up without a dictionary.
-std::string folder_with_dictionary(const std::string& name) {
-    const std::string folder = make_test_folder(name);
-    write_test_dictionary(folder);
-    return folder;
-}
-
 TEST(Startup, DrawsTheFrameStatusLineLegendAndMainMenu) {
     HeadlessRun r =
-        run_headless(folder_with_dictionary("menu"), std::string(STARTUP_KEYS) + "snap menu \"0\"");
+        run_headless(make_test_folder("menu"), std::string(STARTUP_KEYS) + "snap menu \"0\"");
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     auto pic = r.picture("menu");
     ASSERT_FALSE(pic.empty());
@@ -54,7 +47,7 @@ TEST(Startup, DrawsTheFrameStatusLineLegendAndMainMenu) {
 }
 
 TEST(Startup, SubMenusReturnAndTheLastEntryEnds) {
-    HeadlessRun r = run_headless(folder_with_dictionary("end"),
+    HeadlessRun r = run_headless(make_test_folder("end"),
                                  std::string(STARTUP_KEYS) + "Down wait 10 Up wait 10 Enter wait 1 "
                                                              // the dictionary menu's last entry
                                                              "\"0\" wait 1 "
@@ -66,8 +59,8 @@ TEST(Startup, SubMenusReturnAndTheLastEntryEnds) {
 
 TEST(Startup, SameScriptSameTrace) {
     const std::string keys = std::string(STARTUP_KEYS) + "\"3\" wait 500 \"0\"";
-    HeadlessRun a = run_headless(folder_with_dictionary("a"), keys);
-    HeadlessRun b = run_headless(folder_with_dictionary("b"), keys);
+    HeadlessRun a = run_headless(make_test_folder("a"), keys);
+    HeadlessRun b = run_headless(make_test_folder("b"), keys);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_FALSE(a.trace.empty());
 }
@@ -98,7 +91,8 @@ TEST(CommandLine, BadInputStopsBeforeAnythingStarts) {
 }
 
 TEST(CommandLine, SignalEndsThroughTheOrderlyExit) {
-    const std::string folder = folder_with_dictionary("signal");
+    const std::string folder = make_test_folder("signal");
+    write_test_dictionary(folder); // so that the signal finds the main menu
     write_file_text(folder + "/keys.txt", "wait 36000000");
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         pid_t pid = fork();

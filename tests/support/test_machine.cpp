@@ -7,7 +7,9 @@
 #include "devices/screen.h"
 
 namespace {
-void end_of_script() { throw ScriptEnded{}; }
+void end_of_script() {
+    throw ScriptEnded{};
+}
 } // namespace
 
 HeadlessMachine& install_test_machine(const std::string& script, const std::string& trace_path) {

@@ -8,6 +8,14 @@ for tool in Xvfb xdotool import convert python3; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+# Without a display the program says so in one line and suggests --headless.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$program" 2>&1 >/dev/null)
+status=$?
+if [ "$status" -ne 2 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] || [[ "$out" != *--headless* ]]; then
+    echo "without a display: status $status, said: $out"
+    exit 1
+fi
+
 work="$build/test-runs/window"
 rm -rf "$work"
 mkdir -p "$work/window" "$work/headless"

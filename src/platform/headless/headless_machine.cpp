@@ -6,7 +6,9 @@
 #include "platform/png_file.h"
 
 namespace {
-uint64_t ms_to_pit_floor(uint64_t ms) { return ms * PIT_HZ / 1000; }
+uint64_t ms_to_pit_floor(uint64_t ms) {
+    return ms * PIT_HZ / 1000;
+}
 
 std::string escape_bytes(const char* s, size_t n) {
     std::string out;
@@ -63,15 +65,13 @@ HeadlessMachine::Took HeadlessMachine::take_events(bool pointer_look) {
         }
         const ScriptEvent& e = opts_.script[next_];
         // Looks at the pointer take the mouse's events, never keys.
-        if (pointer_look &&
-            (e.kind == ScriptEvent::KEY || e.kind == ScriptEvent::AHEAD || e.kind == ScriptEvent::PAD))
+        if (pointer_look && (e.kind == ScriptEvent::KEY || e.kind == ScriptEvent::AHEAD ||
+                             e.kind == ScriptEvent::PAD))
             return Took::NOTHING;
         ++next_;
         switch (e.kind) {
         case ScriptEvent::SNAP: snap(e.name); continue;
-        case ScriptEvent::WAIT:
-            hold_until_pit_ = now_pit_ + ms_to_pit_floor(e.ms);
-            continue;
+        case ScriptEvent::WAIT: hold_until_pit_ = now_pit_ + ms_to_pit_floor(e.ms); continue;
         case ScriptEvent::KEY: press(e.ascii, e.scan); return Took::EVENT;
         case ScriptEvent::AHEAD:
             for (const ScriptEvent& k : e.keys) press(k.ascii, k.scan);
