@@ -184,10 +184,7 @@ void HeadlessMachine::printer_write(const uint8_t* bytes, size_t n) {
 
 CalendarDate HeadlessMachine::date() {
     if (opts_.date_given) return opts_.date;
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    return system_date();
 }
 
 uint32_t HeadlessMachine::seconds_of_day() {

@@ -440,17 +440,11 @@ void SdlMachine::wait_retrace() {
 
 CalendarDate SdlMachine::date() {
     if (opts_.date_given) return opts_.date;
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    return system_date();
 }
 
 uint32_t SdlMachine::seconds_of_day() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return static_cast<uint32_t>(tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
+    return system_seconds_of_day();
 }
 
 void SdlMachine::audio_callback(void* self, Uint8* stream, int len) {
