@@ -5,13 +5,16 @@
 
 #include "devices/keyboard.h"
 #include "devices/screen.h"
+#include "dictionary/dictionary_file.h"
 #include "platform/headless/headless_machine.h"
 #include "shell/keys.h"
 #include "shell/startup.h"
 
 namespace {
 struct MenuShown {};
-void stop_at_menu() { throw MenuShown{}; }
+void stop_at_menu() {
+    throw MenuShown{};
+}
 
 void install(const char* script) {
     HeadlessOptions o;
@@ -29,6 +32,13 @@ int main() {
     auto dir = std::filesystem::temp_directory_path() / "veldorankis-bench-spine";
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
+    // Start-up ends the program when it finds no dictionary.
+    if (!std::filesystem::exists("WORDS.WRD")) {
+        const int64_t one_each[SECTION_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        create_dictionary_files("WORDS", one_each);
+        close_dictionary_files();
+        detach_text_file();
+    }
 
     // A script whose only event is a very long wait: every poll finds nothing.
     install("wait 3000000000");

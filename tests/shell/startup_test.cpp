@@ -7,6 +7,7 @@
 #include <csignal>
 #include <thread>
 
+#include "support/dictionary_fixture.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -48,6 +49,8 @@ TEST(Startup, DrawsTheFrameStatusLineLegendAndMainMenu) {
 TEST(Startup, SubMenusReturnAndTheLastEntryEnds) {
     HeadlessRun r = run_headless(make_test_folder("end"),
                                  std::string(STARTUP_KEYS) + "Down wait 10 Up wait 10 Enter wait 1 "
+                                                             // the dictionary menu's last entry
+                                                             "\"0\" wait 1 "
                                                              "\"0\" wait 1 snap never");
     EXPECT_EQ(r.status, 0);
     // The last entry ends the program at once: the snap after it is never taken.
@@ -89,6 +92,7 @@ TEST(CommandLine, BadInputStopsBeforeAnythingStarts) {
 
 TEST(CommandLine, SignalEndsThroughTheOrderlyExit) {
     const std::string folder = make_test_folder("signal");
+    write_test_dictionary(folder); // so that the signal finds the main menu
     write_file_text(folder + "/keys.txt", "wait 36000000");
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         pid_t pid = fork();

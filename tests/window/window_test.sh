@@ -29,6 +29,19 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
+# An empty dictionary in each folder, so that start-up reaches the main menu.
+make_dictionary() {
+    python3 - "$1" <<'PY'
+import struct, sys
+date = bytes([0xEA, 0x07, 15, 1])
+catalogue = b'Words' + b''.join(struct.pack('<HHH', s + 1, s + 1, 0) + date + date for s in range(11))
+open(sys.argv[1] + '/WORDS.WRD', 'wb').write(catalogue.ljust(12 * 512, b'\0'))
+open(sys.argv[1] + '/WORDS.DSC', 'wb').write(bytes(856 * 64))
+PY
+}
+make_dictionary "$work/window"
+make_dictionary "$work/headless"
+
 # Keys that reach the main menu; the window gets them from xdotool.
 startup_keys=()
 
