@@ -4,8 +4,10 @@
 // built from rows of cell codes and analysed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,10 @@ class FillTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        set_fill_step_hook(nullptr);
+        if (library_file) std::fclose(library_file);
+        library_file = nullptr;
+        library_present = false;
         close_fixture_dictionary();
         if (machine_installed()) set_machine(nullptr);
     }
@@ -71,6 +77,19 @@ class FillTest : public ::testing::Test {
         fixture::Sections sections;
         for (const std::string& w : words) sections[w.size() - 3].push_back({w, w + "&"});
         open_words(sections);
+    }
+
+    // The fixture library, or a library of this text, as the program's GRATING.NET.
+    void use_library(const std::string& text = "") {
+        if (library_file) std::fclose(library_file);
+        std::string path = std::string(VK_SOURCE_DIR) + "/tests/composition/fixtures/GRATING.NET";
+        if (!text.empty()) {
+            path = folder_ + "/GRATING.NET";
+            write_file_text(path, text);
+        }
+        library_file = std::fopen(path.c_str(), "r");
+        library_present = library_file != nullptr;
+        ASSERT_TRUE(library_present);
     }
 
     // The grid as a library load would leave it, analysed, centred as the library centres it.
@@ -118,6 +137,31 @@ class FillTest : public ::testing::Test {
                 slot_table.fixed_letters[m][t] = static_cast<uint8_t>(c);
                 slot_table.pattern[m][t] = static_cast<uint8_t>(c);
             }
+    }
+
+    // Every slot holds a word of the dictionary, no word twice, and the
+    // crossing slots agree on every shared cell.
+    static void expect_valid_crossword(const fixture::Sections& sections) {
+        std::set<std::string> words, seen;
+        for (const auto& section : sections)
+            for (const auto& e : section) words.insert(e.word);
+        EXPECT_EQ(fill_state.placed_count, slot_table.slot_count);
+        EXPECT_EQ(fill_state.pending_count, 0);
+        for (int16_t s = 0; s < slot_table.slot_count; ++s) {
+            const std::string w = letters(s);
+            EXPECT_TRUE(words.count(w)) << "slot " << s << ": " << w;
+            EXPECT_TRUE(seen.insert(w).second) << w << " twice";
+            for (int16_t j = 0; j < slot_table.crossing_count[s]; ++j) {
+                const int16_t t = slot_table.crossing_slot[j][s];
+                const CellPos a = slot_cell(s, slot_table.crossing_position[j][s]);
+                for (int16_t m = 0; m < slot_table.length[t]; ++m) {
+                    const CellPos b = slot_cell(t, m);
+                    if (a.x != b.x || a.y != b.y) continue;
+                    EXPECT_EQ(slot_table.pattern[m][t],
+                              slot_table.pattern[slot_table.crossing_position[j][s]][s]);
+                }
+            }
+        }
     }
 
     std::string folder_, trace_path_;

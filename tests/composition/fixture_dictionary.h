@@ -90,4 +90,11 @@ inline void generate_words(Sections& out, const std::vector<int>& counts, uint32
     }
 }
 
+// The dictionary the fill sessions and the benchmark use with the fixture
+// library: sections dense enough that its grids can be filled.
+inline void fill_dictionary_words(Sections& out) {
+    generate_words(out, {100, 500, 2500, 3000, 8000, 3000, 20000, 1000, 5000, 500, 500}, 11,
+                   "AOTKM", "AOTK");
+}
+
 } // namespace fixture
