@@ -6,6 +6,7 @@
 #include "composition/fill_driver.h"
 #include "composition/fill_random.h"
 #include "data/composition_texts.h"
+#include "data/pattern_marks.h"
 #include "devices/screen.h"
 #include "grids/grid_drawing.h"
 #include "shell/letters.h"
@@ -19,8 +20,8 @@ namespace {
 SearchMemory& m = search_memory;
 
 bool forbidden_at_start(char c) {
-    for (char f : FORBIDDEN_AT_START)
-        if (c == f) return true;
+    for (const char* f = FORBIDDEN_AT_START; *f; ++f)
+        if (c == *f) return true;
     return false;
 }
 

@@ -71,9 +71,6 @@ inline constexpr const char LOG_HEADING[] = "YT YFQLTYJ D CKJDFHT";
 inline constexpr const char LOG_ENTRY_FORMAT[] = "%5u& %s";
 inline constexpr const char LOG_LINE_BLANKS[] = "                    ";
 
-// No word may start with these (the hard and soft signs, Ы and Й).
-inline constexpr char FORBIDDEN_AT_START[4] = {'}', 'M', 'S', 'Q'};
-
 // ---- Backtracking ----
 
 // Rule B empties the crossing whose shared letter comes first here.
