@@ -162,7 +162,7 @@ TEST_F(CompositionSession, ACompleteCrosswordFilledAgainRunsOnlyTheCheck) {
     EXPECT_GT(r.trace_find(" tone 32", check), check);
     EXPECT_GT(r.trace_find(" tone 80", check), check);
     // ... but no word placed and no key legend.
-    EXPECT_EQ(r.trace_find(" tone 3000", again), -1);
+    EXPECT_EQ(r.trace_find(" tone 300", again), -1);
     EXPECT_EQ(r.trace_find("F1          F2", again), -1);
 }
 

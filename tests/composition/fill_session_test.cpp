@@ -185,6 +185,24 @@ TEST_F(FillSession, F1PausesUntilAKeyAndEscThereStops) {
     }
 }
 
+TEST_F(FillSession, F2DuringAFillSwitchesTheBeepsOfEachWord) {
+    ASSERT_FALSE(sound_on);
+    ASSERT_TRUE(run_menu_script("\"5\" wait 3 F2 wait 60000 \"0\""));
+    EXPECT_TRUE(sound_on);
+    expect_valid_crossword(words_);
+    // Silent until F2, then a 3000 Hz beep for every word placed (3005 Hz as the timer divides).
+    std::istringstream in(finish());
+    int beeps = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" tone 300") == std::string::npos) continue;
+        EXPECT_GE(std::stoi(line), 3);
+        ++beeps;
+    }
+    EXPECT_GT(beeps, 0);
+    EXPECT_LT(beeps, static_cast<int>(steps.size()));
+    sound_on = false;
+}
+
 TEST_F(FillSession, F3InStepModeLetsTheRunGoOnFreely) {
     ASSERT_TRUE(run_menu_script("\"3\" wait 1 \"5\" wait 200 F3 wait 60000 \"0\""));
     EXPECT_FALSE(step_mode);
