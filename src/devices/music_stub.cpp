@@ -4,4 +4,6 @@
 void play_tune(char*) {}
 void stop_tune() {}
 void set_tune_repeats(int16_t) {}
-bool tune_playing() { return false; }
+bool tune_playing() {
+    return false;
+}

@@ -26,7 +26,10 @@ char text_path[128];
 // file is normally read at open.
 std::vector<uint8_t> image;
 std::vector<uint8_t> block_loaded;
-const uint8_t zero_block[BLOCK_SIZE] = {};
+// Words are copied 16 bytes at a time, so every buffer they come from has
+// this much room behind its last block.
+constexpr size_t COPY_SLACK = 16;
+const uint8_t zero_block[BLOCK_SIZE + COPY_SLACK] = {};
 
 // The catalogue bytes the word file holds, to skip writes that change nothing.
 uint8_t saved_catalogue[CATALOGUE_SIZE];
@@ -35,12 +38,12 @@ bool creating = false;
 bool text_file_created = false;
 char created_text_path[128];
 
-// Where the last read fell, so that reads in index order need no division.
+// The block of the last read, so that reads in index order need no division.
 struct ReadHint {
     int s = -1;
     uint16_t first_block = 0;
-    int32_t first_index = 0;
-    int32_t block = 0;
+    int32_t first_index = 0, end_index = 0;
+    const uint8_t* bytes = nullptr;
 } hint;
 
 DictionaryFailureHandler failure_handler = report_dictionary_failure;
@@ -118,7 +121,7 @@ void load_image() {
     struct stat st {};
     if (fstat(word_fd, &st) != 0 || st.st_size <= 0) return;
     const size_t blocks = (static_cast<size_t>(st.st_size) + BLOCK_SIZE - 1) / BLOCK_SIZE;
-    image.assign(blocks * BLOCK_SIZE, 0);
+    image.assign(blocks * BLOCK_SIZE + COPY_SLACK, 0);
     // Blocks that cannot be read now are read (and their failure reported)
     // when a word in them is first needed.
     const bool whole = read_upto(word_fd, image.data(), image.size(), 0);
@@ -144,8 +147,9 @@ void patch_image(int32_t block, int offset, const uint8_t* bytes, int n) {
     const size_t b = static_cast<size_t>(block);
     if (b >= block_loaded.size()) {
         // Written behind the old end: the file is zero up to here.
-        image.resize((b + 1) * BLOCK_SIZE, 0);
+        image.resize((b + 1) * BLOCK_SIZE + COPY_SLACK, 0);
         block_loaded.resize(b + 1, 1);
+        reset_hint();
     }
     if (block_loaded[b])
         std::memcpy(image.data() + b * BLOCK_SIZE + offset, bytes, static_cast<size_t>(n));
@@ -357,7 +361,8 @@ DictionaryStatus finish_new_word_file() {
     const int64_t blocks = int64_t{dictionary.sections[SECTION_COUNT - 1].last_block} + 1;
     if (!extend_file(word_fd, blocks * BLOCK_SIZE)) return DictionaryStatus::CREATE_FAILED;
     if (!write_catalogue()) return DictionaryStatus::CATALOGUE_WRITE_FAILED;
-    image.assign(static_cast<size_t>(blocks) * BLOCK_SIZE, 0);
+    reset_hint();
+    image.assign(static_cast<size_t>(blocks) * BLOCK_SIZE + COPY_SLACK, 0);
     block_loaded.assign(static_cast<size_t>(blocks), 1);
     std::memcpy(image.data(), saved_catalogue, CATALOGUE_SIZE);
     return DictionaryStatus::OK;
@@ -467,25 +472,22 @@ bool close_dictionary_files() {
 // ---- Records ----
 
 const char* read_word(int s, int32_t i) {
-    text_buffer[0] = 0;
-    if (s < 0 || s >= SECTION_COUNT || i < 0) return text_buffer;
-    const DictionarySection& sec = dictionary.sections[s];
-    const int length = sec.word_length;
-    int32_t block, offset;
-    if (s == hint.s && sec.first_block == hint.first_block && i >= hint.first_index &&
-        i < hint.first_index + sec.words_per_block) {
-        block = hint.block;
-        offset = (i - hint.first_index) * length;
-    } else {
-        const int32_t n = i / sec.words_per_block;
-        block = int32_t{sec.first_block} + n;
-        offset = (i - n * sec.words_per_block) * length;
+    if (s != hint.s || i < hint.first_index || i >= hint.end_index ||
+        dictionary.sections[s].first_block != hint.first_block) {
+        if (s < 0 || s >= SECTION_COUNT || i < 0) {
+            text_buffer[0] = 0;
+            return text_buffer;
+        }
+        const DictionarySection* sec = dictionary.sections + s;
+        const int32_t n = i / sec->words_per_block;
         hint.s = s;
-        hint.first_block = sec.first_block;
-        hint.first_index = n * sec.words_per_block;
-        hint.block = block;
+        hint.first_block = sec->first_block;
+        hint.first_index = n * sec->words_per_block;
+        hint.end_index = hint.first_index + sec->words_per_block;
+        hint.bytes = block_bytes(int32_t{sec->first_block} + n);
     }
-    std::memcpy(text_buffer, block_bytes(block) + offset, static_cast<size_t>(length));
+    const int length = dictionary.sections[s].word_length;
+    std::memcpy(text_buffer, hint.bytes + (i - hint.first_index) * length, COPY_SLACK);
     text_buffer[length] = 0;
     return text_buffer;
 }

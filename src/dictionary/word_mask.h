@@ -1,11 +1,8 @@
 #pragma once
 // Masks of word searches: a letter code matches itself, FREE_MARK any
 // letter, START_MARK any letter that may begin a word.
+#include "data/pattern_marks.h"
 
-inline constexpr char FREE_MARK = '-';
-inline constexpr char START_MARK = '=';
-// Ъ Ь Ы Й never begin a word.
-inline constexpr char FORBIDDEN_AT_START[] = "}MSQ";
 
 inline bool forbidden_at_start(char c) {
     return c == '}' || c == 'M' || c == 'S' || c == 'Q';

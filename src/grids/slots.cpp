@@ -7,17 +7,11 @@
 #include "shell/messages.h"
 #include "shell/startup.h"
 
-Grid grid = {{}, 0, {}, 0, 0, 1, GRID_NONE};
 SlotTable slot_table;
 FillState fill_state;
 uint8_t repeat_count[MAX_SLOTS];
 
 namespace {
-
-// Grid cells start outside the grid, as before any load.
-struct GridInit {
-    GridInit() { clear_grid_cells(); }
-} grid_init;
 
 // The limits of the field, whatever the row counts say.
 int16_t rows_in_use() {
@@ -45,10 +39,6 @@ int16_t measure_run(int16_t s, int x, int y, uint8_t direction, int limit) {
 }
 
 } // namespace
-
-void clear_grid_cells() {
-    std::memset(grid.cells, CELL_OUTSIDE, sizeof grid.cells);
-}
 
 CellPos slot_cell(int16_t s, int16_t k) {
     if (slot_table.direction[s] == ACROSS)

@@ -3,6 +3,7 @@
 // fill bookkeeping that goes with it.
 #include <cstdint>
 
+#include "data/pattern_marks.h"
 #include "grids/grid.h"
 
 inline constexpr int16_t MAX_SLOTS = 62;
@@ -12,9 +13,6 @@ inline constexpr int16_t MAX_WORD_LENGTH = 13; // also the most crossings a slot
 inline constexpr uint8_t ACROSS = 0; // column grows
 inline constexpr uint8_t DOWN = 1;   // row grows
 
-// Pattern marks; any other pattern byte is the letter now standing there.
-inline constexpr uint8_t FREE_MARK = '-';
-inline constexpr uint8_t START_MARK = '='; // free, at a cell where another word starts
 
 // Each field is its own array of MAX_SLOTS; the two-dimensional ones are
 // position-major ([k][s] lies at k * MAX_SLOTS + s), the order crossword files keep.

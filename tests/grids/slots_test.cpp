@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grids/grid_builder.h"
+#include "grids/screen_fixture.h"
 
 namespace {
 
@@ -199,6 +200,20 @@ TEST(SlotTableLayout, PositionMajorArraysAndSlotCells) {
     EXPECT_EQ(slot_cell(0, 2).y, 0);
     EXPECT_EQ(slot_cell(1, 2).x, 0);
     EXPECT_EQ(slot_cell(1, 2).y, 2);
+}
+
+} // namespace
+
+namespace {
+
+using SlotAnalysisFatal = GridScreen;
+
+TEST_F(SlotAnalysisFatal, ATwoLetterRunEndsTheProgramAfterItsMessage) {
+    set_grid({"NOO.NO", "O.....", "O....."});
+    start("Enter");
+    // The child inherits the test machine; its exit writes the trace.
+    EXPECT_EXIT(analyse_slots(), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(has(read_file_text(trace_), "10 336 15 own \"Ckjdj ytcnfylfhnyjq lkbys !\""));
 }
 
 } // namespace

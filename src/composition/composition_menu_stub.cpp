@@ -1,4 +1,0 @@
-// Placeholder until composition lands.
-#include "composition/composition_menu.h"
-
-void composition_menu() {}

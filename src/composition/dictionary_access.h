@@ -1,0 +1,11 @@
+#pragma once
+// The open dictionary as the fill sees it.
+#include <cstdint>
+
+// Words stored in a section (0 for a section that has none or a broken count).
+int16_t section_word_count(int section);
+// Word index of section, NUL-terminated, in text_buffer until its next use.
+const char* section_word(int section, int16_t index);
+// Text record of that word, in text_buffer likewise; only with clue texts.
+const char* section_clue(int section, int16_t index);
+bool dictionary_has_clues();
