@@ -1,0 +1,59 @@
+# The data a fresh installation starts with, made in ${CMAKE_BINARY_DIR}/share:
+# the grid library (kept in the source tree) and the default dictionary
+# WORDS.WRD/WORDS.DSC (built from Debian's Russian thesaurus, English-Russian
+# dictionary and hunspell word list by data/make_dictionary.py).
+
+set(VK_SHARE_DIR ${CMAKE_BINARY_DIR}/share)
+set(VK_WORD_SOURCES
+    /usr/share/mythes/th_ru_RU_v2.dat
+    /usr/share/dictd/mueller7.dict.dz
+    /usr/share/hunspell/ru_RU.dic)
+
+add_custom_command(
+    OUTPUT ${VK_SHARE_DIR}/GRATING.NET
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VK_SHARE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/GRATING.NET ${VK_SHARE_DIR}/GRATING.NET
+    DEPENDS ${CMAKE_SOURCE_DIR}/data/GRATING.NET
+    COMMENT "Grid library GRATING.NET"
+    VERBATIM)
+set(VK_DATA_FILES ${VK_SHARE_DIR}/GRATING.NET)
+
+find_package(Python3 COMPONENTS Interpreter)
+set(VK_MISSING "")
+if(NOT Python3_Interpreter_FOUND)
+    list(APPEND VK_MISSING python3)
+endif()
+foreach(f ${VK_WORD_SOURCES})
+    if(NOT EXISTS ${f})
+        list(APPEND VK_MISSING ${f})
+    endif()
+endforeach()
+
+if(VK_MISSING)
+    message(WARNING "The default dictionary will not be built: missing ${VK_MISSING}. "
+                    "scripts/bootstrap installs the packages mythes-ru, mueller7-dict and hunspell-ru; "
+                    "then configure again. Everything else builds and tests without it.")
+else()
+    set(VK_WORD_LIST ${CMAKE_BINARY_DIR}/data/words.txt)
+    add_custom_command(
+        OUTPUT ${VK_SHARE_DIR}/WORDS.WRD ${VK_SHARE_DIR}/WORDS.DSC
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${VK_SHARE_DIR} ${CMAKE_BINARY_DIR}/data
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/data/make_dictionary.py ${VK_WORD_LIST}
+        # Import appends to a dictionary that exists; this one is made afresh.
+        COMMAND ${CMAKE_COMMAND} -E remove -f ${VK_SHARE_DIR}/WORDS.WRD ${VK_SHARE_DIR}/WORDS.DSC
+        COMMAND $<TARGET_FILE:veldorankis-words> import ${VK_WORD_LIST} ${VK_SHARE_DIR}/WORDS
+        COMMAND $<TARGET_FILE:veldorankis-words> stats ${VK_SHARE_DIR}/WORDS
+        DEPENDS ${CMAKE_SOURCE_DIR}/data/make_dictionary.py veldorankis-words ${VK_WORD_SOURCES}
+        COMMENT "Default dictionary WORDS.WRD and WORDS.DSC"
+        VERBATIM)
+    list(APPEND VK_DATA_FILES ${VK_SHARE_DIR}/WORDS.WRD ${VK_SHARE_DIR}/WORDS.DSC)
+endif()
+
+add_custom_target(default_data ALL DEPENDS ${VK_DATA_FILES})
+install(FILES ${VK_DATA_FILES} DESTINATION share/veldorankis)
+
+# The tests run the word-list tool and read the shipped files.
+if(TARGET unit_tests)
+    add_dependencies(unit_tests veldorankis-words default_data)
+    target_compile_definitions(unit_tests PRIVATE VK_WORDS_TOOL="$<TARGET_FILE:veldorankis-words>")
+endif()
