@@ -5,8 +5,12 @@ void (*quit_handler)() = nullptr;
 bool quitting = false;
 } // namespace
 
-void set_quit_handler(void (*handler)()) { quit_handler = handler; }
-void reset_quit() { quitting = false; }
+void set_quit_handler(void (*handler)()) {
+    quit_handler = handler;
+}
+void reset_quit() {
+    quitting = false;
+}
 
 void check_quit() {
     if (quitting || !quit_handler || !machine().quit_requested()) return;
@@ -20,4 +24,6 @@ bool key_waiting() {
     return waiting;
 }
 
-bool key_read(Keystroke& k) { return machine().key_take(k); }
+bool key_read(Keystroke& k) {
+    return machine().key_take(k);
+}

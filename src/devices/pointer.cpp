@@ -86,4 +86,6 @@ uint16_t read_pointer_buttons() {
     return static_cast<uint16_t>(held_keys.load() | (mouse & 7));
 }
 
-void flush_keyboard() { machine().key_flush(); }
+void flush_keyboard() {
+    machine().key_flush();
+}

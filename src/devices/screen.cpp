@@ -42,12 +42,18 @@ struct PointerSprite {
     uint8_t save[16][24];
 };
 
-PointerSprite sprite{
-    {0xC000, 0xE000, 0xF000, 0xF800, 0xFC00, 0xFE00, 0xFF00, 0xFF80, 0xFFC0, 0xFFE0, 0xFFE0,
-     0xFF00, 0xEF00, 0x0780, 0x0780, 0x0780},
-    {0x0000, 0x4000, 0x6000, 0x5000, 0x4800, 0x4400, 0x4200, 0x4100, 0x4080, 0x47C0, 0x7C00,
-     0x4600, 0x0600, 0x0300, 0x0300, 0x0000},
-    0, 0, 15, 0, false, 0, 0, {}};
+PointerSprite sprite{{0xC000, 0xE000, 0xF000, 0xF800, 0xFC00, 0xFE00, 0xFF00, 0xFF80, 0xFFC0,
+                      0xFFE0, 0xFFE0, 0xFF00, 0xEF00, 0x0780, 0x0780, 0x0780},
+                     {0x0000, 0x4000, 0x6000, 0x5000, 0x4800, 0x4400, 0x4200, 0x4100, 0x4080,
+                      0x47C0, 0x7C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000},
+                     0,
+                     0,
+                     15,
+                     0,
+                     false,
+                     0,
+                     0,
+                     {}};
 
 inline void plot(uint16_t x, uint16_t y, uint8_t colour, uint8_t op) {
     uint8_t& p = pixels[y * PICTURE_WIDTH + x];
@@ -90,7 +96,9 @@ void clear_display() {
 }
 } // namespace
 
-const uint8_t* screen_pixels() { return pixels; }
+const uint8_t* screen_pixels() {
+    return pixels;
+}
 
 void attach_screen() {
     machine().set_picture_source(picture);
@@ -121,8 +129,12 @@ void leave_graphics() {
     if (machine_installed()) machine().set_text_mode(true);
 }
 
-void set_colour(uint16_t colour) { screen_state.colour = colour & 15; }
-void set_write_op(uint16_t op) { screen_state.write_op = op & 3; }
+void set_colour(uint16_t colour) {
+    screen_state.colour = colour & 15;
+}
+void set_write_op(uint16_t op) {
+    screen_state.write_op = op & 3;
+}
 void move_to(uint16_t x, uint16_t y) {
     screen_state.x = x;
     screen_state.y = y;
@@ -149,7 +161,8 @@ int find_rom_font(uint16_t rows, uint16_t make_current, GlyphTable* out) {
     for (size_t p = 0; p + 220u * h <= ROM_SIZE; ++p) {
         if (rom[p] != 0) continue;
         if (!all(p, 0) || !all(p + 32u * h, 0) || !all(p + 219u * h, 0xFF)) continue;
-        GlyphTable t{rom + p, h, 0, static_cast<uint16_t>(std::min<size_t>(256, (ROM_SIZE - p) / h))};
+        GlyphTable t{rom + p, h, 0,
+                     static_cast<uint16_t>(std::min<size_t>(256, (ROM_SIZE - p) / h))};
         if (out) *out = t;
         if (make_current) screen_state.glyphs = t;
         return 1;
@@ -287,7 +300,9 @@ void set_pointer_colours(uint16_t line_colour, uint16_t body_colour) {
     sprite.body_colour = body_colour & 15;
 }
 
-bool pointer_visible() { return sprite.visible; }
+bool pointer_visible() {
+    return sprite.visible;
+}
 
 void wait_retraces(uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) machine().wait_retrace();

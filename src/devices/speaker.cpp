@@ -7,6 +7,12 @@ void speaker_tone(uint32_t hz) {
     machine().speaker_on(PIT_HZ / hz);
 }
 
-void speaker_off() { machine().speaker_off(); }
-void speaker_divisor(uint32_t divisor) { machine().speaker_on(divisor); }
-void wait_ms(uint32_t ms) { machine().wait_ms(ms); }
+void speaker_off() {
+    machine().speaker_off();
+}
+void speaker_divisor(uint32_t divisor) {
+    machine().speaker_on(divisor);
+}
+void wait_ms(uint32_t ms) {
+    machine().wait_ms(ms);
+}

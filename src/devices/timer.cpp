@@ -32,11 +32,15 @@ void restore_timer_interrupt() {
     machine().set_timer_divisor(DEFAULT_TIMER_DIVISOR);
 }
 
-bool timer_taken_over() { return fast_handler.load() != nullptr; }
+bool timer_taken_over() {
+    return fast_handler.load() != nullptr;
+}
 
 void system_tick() {
     TickHandler h = user_hook.load();
     if (h) h();
 }
 
-void set_user_tick_hook(TickHandler hook) { user_hook.store(hook); }
+void set_user_tick_hook(TickHandler hook) {
+    user_hook.store(hook);
+}

@@ -25,8 +25,8 @@ bool wildcard(const char* p, const char* s) {
             }
         }
         if (!*s) return false;
-        if (*p != '?' &&
-            std::toupper(static_cast<unsigned char>(*p)) != std::toupper(static_cast<unsigned char>(*s)))
+        if (*p != '?' && std::toupper(static_cast<unsigned char>(*p)) !=
+                             std::toupper(static_cast<unsigned char>(*s)))
             return false;
     }
     return *s == 0;

@@ -4,12 +4,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 std::unique_ptr<Machine> the_machine;
 volatile std::sig_atomic_t quit_signalled = 0;
 
-extern "C" void on_quit_signal(int) { quit_signalled = 1; }
+extern "C" void on_quit_signal(int) {
+    quit_signalled = 1;
+}
 } // namespace
 
 Machine& machine() {
@@ -20,12 +23,22 @@ Machine& machine() {
     return *the_machine;
 }
 
-void set_machine(std::unique_ptr<Machine> m) { the_machine = std::move(m); }
-bool machine_installed() { return the_machine != nullptr; }
+void set_machine(std::unique_ptr<Machine> m) {
+    the_machine = std::move(m);
+}
+bool machine_installed() {
+    return the_machine != nullptr;
+}
 
-void request_quit() { quit_signalled = 1; }
-bool quit_flag() { return quit_signalled != 0; }
-void clear_quit_request() { quit_signalled = 0; }
+void request_quit() {
+    quit_signalled = 1;
+}
+bool quit_flag() {
+    return quit_signalled != 0;
+}
+void clear_quit_request() {
+    quit_signalled = 0;
+}
 
 void install_quit_signals() {
     struct sigaction sa {};
@@ -34,4 +47,18 @@ void install_quit_signals() {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+}
+
+CalendarDate system_date() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+uint32_t system_seconds_of_day() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return static_cast<uint32_t>(tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
 }

@@ -87,3 +87,7 @@ void request_quit();
 bool quit_flag();
 void clear_quit_request(); // for a fresh machine in tests
 void install_quit_signals();
+
+// The computer's own date and time of day.
+CalendarDate system_date();
+uint32_t system_seconds_of_day();

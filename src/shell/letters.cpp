@@ -4,14 +4,22 @@ char normalise_letter(int c, bool allow_dash) {
     if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
     if (c >= 'A' && c <= 'Z') return static_cast<char>(c);
     switch (c) {
-    case ',': case '<': return '<';
-    case '.': case '>': return '>';
-    case ';': case ':': return ':';
-    case '[': case '{': return '{';
-    case '\'': case '"': return '"';
-    case '/': case '?': return '?';
-    case ']': case '}': return '}';
-    case '-': case '=': return allow_dash ? static_cast<char>(c) : 0;
+    case ',':
+    case '<': return '<';
+    case '.':
+    case '>': return '>';
+    case ';':
+    case ':': return ':';
+    case '[':
+    case '{': return '{';
+    case '\'':
+    case '"': return '"';
+    case '/':
+    case '?': return '?';
+    case ']':
+    case '}': return '}';
+    case '-':
+    case '=': return allow_dash ? static_cast<char>(c) : 0;
     default: return 0;
     }
 }
@@ -24,4 +32,6 @@ char* normalise_string(char* text) {
     return text;
 }
 
-bool is_letter_code(char c) { return c != '-' && c != '=' && normalise_letter(c, false) == c; }
+bool is_letter_code(char c) {
+    return c != '-' && c != '=' && normalise_letter(c, false) == c;
+}

@@ -49,62 +49,54 @@ void erase_last(char* buffer, int& n, int field_x) {
     click(150, 30);
 }
 
-} // namespace
+// The three editors share one loop and differ in what they take.
+struct Editor {
+    char* buffer;
+    int max_length;
+    int field_offset;   // field x = 8 * prompt length + this
+    bool whole_codes;   // control keys compared by the whole key code, not its low byte
+    bool f2_stops_tune; // sound off through F2 also stops a playing tune
+    bool f3_recalls;    // F3 brings back the buffer's contents
+    uint32_t click_hz;
+    char (*accept)(uint8_t c, bool flag); // the character stored, or 0
+    bool flag;
+    bool rom_font; // typed text shown in the adapter's 8 x 8 font
+};
 
-char* input_line(const char* prompt, bool rom_font) {
-    const int field_x = start_field(prompt, 24);
-    if (rom_font) install_glyph_table(rom_font_8, 8, 0);
+char* run_editor(const char* prompt, const Editor& e) {
+    const int field_x = start_field(prompt, e.field_offset);
+    if (e.rom_font) install_glyph_table(rom_font_8, 8, 0);
+    char* const buffer = e.buffer;
     int n = 0;
     for (;;) {
-        KeyCode k = poll_key();
-        uint8_t c = static_cast<uint8_t>(k & 0xFF);
-        if (c == 0) {
+        const KeyCode k = poll_key();
+        const uint8_t c = static_cast<uint8_t>(k & 0xFF);
+        auto is = [&](KeyCode code) { return e.whole_codes ? k == code : c == (code & 0xFF); };
+        if (k == 0) {
             blink_cursor(field_x, n);
         } else if (k == KEY_F2) {
-            toggle_sound_stopping_tune();
-        } else if (c == 27 || c == 13) {
-            if (rom_font) install_glyph_table(own_glyph_table, 8, 32);
-            if (c == 27) return nullptr;
-            text_buffer[n] = 0;
-            return text_buffer;
-        } else if (c == 8) {
-            if (n > 0) erase_last(text_buffer, n, field_x);
-        } else if (c >= 0x20 && c <= 0x7E && n < INPUT_LINE_MAX) {
-            if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-            text_buffer[n++] = static_cast<char>(c);
-            text_buffer[n] = 0;
-            print_at(field_x, STATUS_TEXT_Y, "%s", text_buffer);
-            click(2000, 15);
+            if (e.f2_stops_tune)
+                toggle_sound_stopping_tune();
+            else
+                sound_on = !sound_on;
+        } else if (is(KEY_ESCAPE)) {
+            return nullptr; // what was typed stays in the buffer
+        } else if (is(KEY_ENTER)) {
+            buffer[n] = 0;
+            return buffer;
+        } else if (is(KEY_BACKSPACE)) {
+            if (n > 0) erase_last(buffer, n, field_x);
+        } else if (e.f3_recalls && k == KEY_F3) {
+            print_at(field_x, STATUS_TEXT_Y, "%s", buffer);
+            n = static_cast<int>(std::strlen(buffer));
+            click(e.click_hz, 15);
         } else {
-            reject_beep();
-        }
-    }
-}
-
-char* input_word(const char* prompt, bool allow_dash) {
-    const int field_x = start_field(prompt, 24);
-    int n = 0;
-    for (;;) {
-        KeyCode k = poll_key();
-        uint8_t c = static_cast<uint8_t>(k & 0xFF);
-        if (c == 0) {
-            blink_cursor(field_x, n);
-        } else if (k == KEY_F2) {
-            sound_on = !sound_on;
-        } else if (c == 27) {
-            return nullptr;
-        } else if (c == 13) {
-            text_buffer[n] = 0;
-            return text_buffer;
-        } else if (c == 8) {
-            if (n > 0) erase_last(text_buffer, n, field_x);
-        } else {
-            char letter = normalise_letter(c, allow_dash);
-            if (letter != 0 && n < INPUT_WORD_MAX) {
-                text_buffer[n++] = letter;
-                text_buffer[n] = 0;
-                print_at(field_x, STATUS_TEXT_Y, "%s", text_buffer);
-                click(3000, 15);
+            const char stored = e.accept(c, e.flag);
+            if (stored != 0 && n < e.max_length) {
+                buffer[n++] = stored;
+                buffer[n] = 0;
+                print_at(field_x, STATUS_TEXT_Y, "%s", buffer);
+                click(e.click_hz, 15);
             } else {
                 reject_beep();
             }
@@ -112,37 +104,33 @@ char* input_word(const char* prompt, bool allow_dash) {
     }
 }
 
+char printable(uint8_t c, bool upper_case) {
+    if (c < 0x20 || c > 0x7E) return 0;
+    if (upper_case && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+    return static_cast<char>(c);
+}
+
+char letter(uint8_t c, bool allow_dash) {
+    return normalise_letter(c, allow_dash);
+}
+
+} // namespace
+
+char* input_line(const char* prompt, bool rom_font) {
+    char* r = run_editor(prompt, {text_buffer, INPUT_LINE_MAX, 24, false, true, false, 2000,
+                                  printable, true, rom_font});
+    if (rom_font) install_glyph_table(own_glyph_table, 8, 32);
+    return r;
+}
+
+char* input_word(const char* prompt, bool allow_dash) {
+    return run_editor(prompt, {text_buffer, INPUT_WORD_MAX, 24, false, false, false, 3000, letter,
+                               allow_dash, false});
+}
+
 char* input_text(const char* prompt) {
-    const int field_x = start_field(prompt, 22);
-    int n = 0;
-    for (;;) {
-        KeyCode k = poll_key();
-        uint8_t c = static_cast<uint8_t>(k & 0xFF);
-        if (k == 0) {
-            blink_cursor(field_x, n);
-        } else if (k == KEY_F2) {
-            sound_on = !sound_on;
-        } else if (k == KEY_ESCAPE) {
-            // What was typed stays for F3 next time.
-            return nullptr;
-        } else if (k == KEY_ENTER) {
-            clue_input_buffer[n] = 0;
-            return clue_input_buffer;
-        } else if (k == KEY_BACKSPACE) {
-            if (n > 0) erase_last(clue_input_buffer, n, field_x);
-        } else if (k == KEY_F3) {
-            print_at(field_x, STATUS_TEXT_Y, "%s", clue_input_buffer);
-            n = static_cast<int>(std::strlen(clue_input_buffer));
-            click(2000, 15);
-        } else if (c >= 0x20 && c <= 0x7E && n < INPUT_TEXT_MAX) {
-            clue_input_buffer[n++] = static_cast<char>(c);
-            clue_input_buffer[n] = 0;
-            print_at(field_x, STATUS_TEXT_Y, "%s", clue_input_buffer);
-            click(2000, 15);
-        } else {
-            reject_beep();
-        }
-    }
+    return run_editor(prompt, {clue_input_buffer, INPUT_TEXT_MAX, 22, true, false, true, 2000,
+                               printable, false, false});
 }
 
 char* prompt_formatted(const char* format, ...) {

@@ -32,7 +32,9 @@ void draw_menu_item(const MenuBox& m, int i, uint8_t bar_colour, uint8_t text_co
     draw_text(m.items[i]);
 }
 
-void draw_normal(const MenuBox& m, int i) { draw_menu_item(m, i, m.fill_colour, m.text_colour); }
+void draw_normal(const MenuBox& m, int i) {
+    draw_menu_item(m, i, m.fill_colour, m.text_colour);
+}
 void draw_highlighted(const MenuBox& m, int i) {
     draw_menu_item(m, i, m.text_colour, m.fill_colour);
 }
@@ -44,7 +46,8 @@ int16_t run_menu(int16_t current, int16_t x, int16_t y, uint8_t frame_colour, ui
                  const char* const* items) {
     if (count <= 0) return 0;
     int widest = 0;
-    for (int i = 0; i < count; ++i) widest = std::max(widest, static_cast<int>(std::strlen(items[i])));
+    for (int i = 0; i < count; ++i)
+        widest = std::max(widest, static_cast<int>(std::strlen(items[i])));
     MenuBox m{x, y, 8 * widest + 22, 13 * count + 10, text_colour, fill_colour, items};
     auto u = [](int v) { return static_cast<uint16_t>(v); };
 

@@ -13,7 +13,9 @@ int random_number() {
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-void seed_random(uint32_t seed) { state = seed; }
+void seed_random(uint32_t seed) {
+    state = seed;
+}
 
 void seed_random_from_clock() {
     seed_random(seed_fixed ? fixed_seed : machine().seconds_of_day());

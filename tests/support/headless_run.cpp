@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/png_file.h"
+#include "support/dictionary_fixture.h"
 
 // The first look (the test for F2) finds nothing; the key ends the title
 // screen right after its border, and start-up discards it.
@@ -40,16 +42,37 @@ std::string make_test_folder(const std::string& name) {
     return dir.string();
 }
 
+namespace {
+bool holds_word_file(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::string n = e.path().filename().string();
+        if (n.size() < 4) continue;
+        for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (n.compare(n.size() - 4, 4, ".WRD") == 0) return true;
+    }
+    return false;
+}
+} // namespace
+
 HeadlessRun run_headless(const std::string& folder, const std::string& script,
                          const std::vector<std::string>& extra_args) {
+    fs::create_directories(folder);
+    if (!holds_word_file(folder)) write_test_dictionary(folder);
+    return run_headless_bare(folder, script, extra_args);
+}
+
+HeadlessRun run_headless_bare(const std::string& folder, const std::string& script,
+                              const std::vector<std::string>& extra_args) {
     HeadlessRun r;
     r.folder = folder;
     fs::create_directories(folder);
     const std::string keys = folder + "/keys.txt", trace = folder + "/trace.txt",
                       err = folder + "/stderr.txt";
     write_file_text(keys, script);
-    std::vector<std::string> args = {VK_PROGRAM, "--headless", "--keys", keys, "--trace", trace,
-                                     "--snapshots", folder, "--seed", "1", "--date", "2026-01-15"};
+    std::vector<std::string> args = {VK_PROGRAM, "--headless", "--keys",      keys,
+                                     "--trace",  trace,        "--snapshots", folder,
+                                     "--seed",   "1",          "--date",      "2026-01-15"};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     pid_t pid = fork();
     if (pid == 0) {

@@ -9,8 +9,8 @@
 extern const char* const STARTUP_KEYS;
 
 struct HeadlessRun {
-    int status = -1;           // exit status, or -1 when it did not exit normally
-    std::string folder;        // the program's current folder (kept for inspection)
+    int status = -1;    // exit status, or -1 when it did not exit normally
+    std::string folder; // the program's current folder (kept for inspection)
     std::string stderr_text;
     std::vector<std::string> trace;
 
@@ -25,9 +25,14 @@ struct HeadlessRun {
 std::string make_test_folder(const std::string& name);
 
 // Runs the program in folder with --headless --keys (script) --trace --seed 1
-// --date 2026-01-15 plus extra_args. The folder is created if needed.
+// --date 2026-01-15 plus extra_args. The folder is created if needed. Start-up
+// ends the program without a dictionary, so a folder without any *.WRD file
+// first gets an empty WORDS dictionary (one block per length, with texts).
 HeadlessRun run_headless(const std::string& folder, const std::string& script,
                          const std::vector<std::string>& extra_args = {});
+// The same, with the folder exactly as it is.
+HeadlessRun run_headless_bare(const std::string& folder, const std::string& script,
+                              const std::vector<std::string>& extra_args = {});
 
 // Colour index of one pixel of a picture.
 inline uint8_t pixel_at(const std::vector<uint8_t>& pic, int x, int y) {

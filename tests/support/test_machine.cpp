@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "devices/keyboard.h"
+#include "devices/pointer.h"
 #include "devices/screen.h"
 
 namespace {
-void end_of_script() { throw ScriptEnded{}; }
+void end_of_script() {
+    throw ScriptEnded{};
+}
 } // namespace
 
 HeadlessMachine& install_test_machine(const std::string& script, const std::string& trace_path) {
@@ -20,6 +23,7 @@ HeadlessMachine& install_test_machine(const std::string& script, const std::stri
     HeadlessMachine& ref = *m;
     set_machine(std::move(m));
     attach_screen();
+    close_pointing_devices(); // a previous test may have left them open
     clear_quit_request();
     reset_quit();
     set_quit_handler(end_of_script);

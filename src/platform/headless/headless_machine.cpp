@@ -6,7 +6,9 @@
 #include "platform/png_file.h"
 
 namespace {
-uint64_t ms_to_pit_floor(uint64_t ms) { return ms * PIT_HZ / 1000; }
+uint64_t ms_to_pit_floor(uint64_t ms) {
+    return ms * PIT_HZ / 1000;
+}
 
 std::string escape_bytes(const char* s, size_t n) {
     std::string out;
@@ -62,14 +64,14 @@ HeadlessMachine::Took HeadlessMachine::take_events(bool pointer_look) {
             return Took::NOTHING;
         }
         const ScriptEvent& e = opts_.script[next_];
-        if (pointer_look && e.kind != ScriptEvent::MOUSE && e.kind != ScriptEvent::BUTTON)
+        // Looks at the pointer take the mouse's events, never keys.
+        if (pointer_look && (e.kind == ScriptEvent::KEY || e.kind == ScriptEvent::AHEAD ||
+                             e.kind == ScriptEvent::PAD))
             return Took::NOTHING;
         ++next_;
         switch (e.kind) {
         case ScriptEvent::SNAP: snap(e.name); continue;
-        case ScriptEvent::WAIT:
-            hold_until_pit_ = now_pit_ + ms_to_pit_floor(e.ms);
-            continue;
+        case ScriptEvent::WAIT: hold_until_pit_ = now_pit_ + ms_to_pit_floor(e.ms); continue;
         case ScriptEvent::KEY: press(e.ascii, e.scan); return Took::EVENT;
         case ScriptEvent::AHEAD:
             for (const ScriptEvent& k : e.keys) press(k.ascii, k.scan);
@@ -182,10 +184,7 @@ void HeadlessMachine::printer_write(const uint8_t* bytes, size_t n) {
 
 CalendarDate HeadlessMachine::date() {
     if (opts_.date_given) return opts_.date;
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    return system_date();
 }
 
 uint32_t HeadlessMachine::seconds_of_day() {

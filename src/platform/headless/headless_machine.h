@@ -38,7 +38,7 @@ class HeadlessMachine final : public Machine {
     void speaker_on(uint32_t divisor) override;
     void speaker_off() override;
 
-    uint64_t now_ms() override { return now_pit_ * 1000 / PIT_HZ; }
+    uint64_t now_ms() override { return (now_pit_ * 1000 + PIT_HZ / 2) / PIT_HZ; }
     void wait_ms(uint32_t ms) override { advance_ms(ms); }
     void wait_retrace() override;
 

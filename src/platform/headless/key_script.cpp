@@ -68,8 +68,8 @@ bool named_key(const std::string& n, ScriptEvent& e) {
         uint8_t ascii, scan;
     };
     static const Named table[] = {
-        {"Enter", 13, pc_scan::ENTER},      {"Esc", 27, pc_scan::ESC},
-        {"Tab", 9, pc_scan::TAB},           {"Backspace", 8, pc_scan::BACKSPACE},
+        {"Enter", 13, pc_scan::ENTER},  {"Esc", 27, pc_scan::ESC},
+        {"Tab", 9, pc_scan::TAB},       {"Backspace", 8, pc_scan::BACKSPACE},
         {"Space", ' ', pc_scan::SPACE},
     };
     for (const Named& k : table)
@@ -105,10 +105,10 @@ bool pad_key(const std::string& token, ScriptEvent& e, std::string& why) {
         uint8_t scan;
     };
     static const Named table[] = {
-        {"Up", pc_scan::UP},       {"Down", pc_scan::DOWN},   {"Left", pc_scan::LEFT},
-        {"Right", pc_scan::RIGHT}, {"Home", pc_scan::HOME},   {"End", pc_scan::END},
-        {"PgUp", pc_scan::PGUP},   {"PgDn", pc_scan::PGDN},   {"Ins", pc_scan::INS},
-        {"Del", pc_scan::DEL},     {"Pad5", pc_scan::KP_5},   {"Pad+", pc_scan::KP_PLUS},
+        {"Up", pc_scan::UP},         {"Down", pc_scan::DOWN},    {"Left", pc_scan::LEFT},
+        {"Right", pc_scan::RIGHT},   {"Home", pc_scan::HOME},    {"End", pc_scan::END},
+        {"PgUp", pc_scan::PGUP},     {"PgDn", pc_scan::PGDN},    {"Ins", pc_scan::INS},
+        {"Del", pc_scan::DEL},       {"Pad5", pc_scan::KP_5},    {"Pad+", pc_scan::KP_PLUS},
         {"Pad-", pc_scan::KP_MINUS}, {"Pad*", pc_scan::KP_STAR},
     };
     std::string name = token, hold;
@@ -180,7 +180,8 @@ ScriptResult parse_key_script(const std::string& text) {
             if (!a) return fail(t, "'ahead' needs a quoted text or a key name");
             e.kind = ScriptEvent::AHEAD;
             if (a->quoted) {
-                if (!text_keys(a->text, e.keys)) return fail(*a, "only printable ASCII can be typed");
+                if (!text_keys(a->text, e.keys))
+                    return fail(*a, "only printable ASCII can be typed");
             } else {
                 ScriptEvent k;
                 if (!named_key(a->text, k)) return fail(*a, "'ahead' takes a typing key");

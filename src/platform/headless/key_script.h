@@ -7,13 +7,13 @@
 
 struct ScriptEvent {
     enum Kind { KEY, AHEAD, PAD, WAIT, SNAP, MOUSE, BUTTON } kind = KEY;
-    uint8_t ascii = 0, scan = 0;           // KEY, PAD (scan only)
-    std::vector<ScriptEvent> keys;         // AHEAD: the KEY events typed at once
-    uint32_t ms = 0;                       // PAD: hold time; WAIT
-    std::string name;                      // SNAP
-    int dx = 0, dy = 0;                    // MOUSE
-    uint8_t button_bit = 0;                // BUTTON: 1 left, 2 middle, 4 right
-    bool down = false;                     // BUTTON
+    uint8_t ascii = 0, scan = 0;   // KEY, PAD (scan only)
+    std::vector<ScriptEvent> keys; // AHEAD: the KEY events typed at once
+    uint32_t ms = 0;               // PAD: hold time; WAIT
+    std::string name;              // SNAP
+    int dx = 0, dy = 0;            // MOUSE
+    uint8_t button_bit = 0;        // BUTTON: 1 left, 2 middle, 4 right
+    bool down = false;             // BUTTON
 };
 
 struct ScriptResult {
@@ -22,4 +22,3 @@ struct ScriptResult {
 };
 
 ScriptResult parse_key_script(const std::string& text);
-

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_machine.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -31,10 +33,13 @@ uint8_t pc_scan_of(SDL_Scancode s) {
                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
         return letters[s - SDL_SCANCODE_A];
     }
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return static_cast<uint8_t>(0x02 + (s - SDL_SCANCODE_1));
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (s - SDL_SCANCODE_F1));
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0)
+        return static_cast<uint8_t>(0x02 + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
+        return static_cast<uint8_t>(0x3B + (s - SDL_SCANCODE_F1));
     switch (s) {
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return pc_scan::ENTER;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return pc_scan::ENTER;
     case SDL_SCANCODE_ESCAPE: return pc_scan::ESC;
     case SDL_SCANCODE_BACKSPACE: return pc_scan::BACKSPACE;
     case SDL_SCANCODE_TAB: return pc_scan::TAB;
@@ -46,29 +51,63 @@ uint8_t pc_scan_of(SDL_Scancode s) {
     case SDL_SCANCODE_SEMICOLON: return 0x27;
     case SDL_SCANCODE_APOSTROPHE: return 0x28;
     case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSBACKSLASH: return 0x2B;
+    case SDL_SCANCODE_BACKSLASH:
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0x2B;
     case SDL_SCANCODE_COMMA: return 0x33;
     case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: case SDL_SCANCODE_KP_DIVIDE: return 0x35;
+    case SDL_SCANCODE_SLASH:
+    case SDL_SCANCODE_KP_DIVIDE: return 0x35;
     case SDL_SCANCODE_KP_MULTIPLY: return pc_scan::KP_STAR;
     case SDL_SCANCODE_NUMLOCKCLEAR: return pc_scan::NUM_LOCK;
     case SDL_SCANCODE_SCROLLLOCK: return pc_scan::SCROLL_LOCK;
-    case SDL_SCANCODE_HOME: case SDL_SCANCODE_KP_7: return pc_scan::HOME;
-    case SDL_SCANCODE_UP: case SDL_SCANCODE_KP_8: return pc_scan::UP;
-    case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_KP_9: return pc_scan::PGUP;
+    case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_KP_7: return pc_scan::HOME;
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_KP_8: return pc_scan::UP;
+    case SDL_SCANCODE_PAGEUP:
+    case SDL_SCANCODE_KP_9: return pc_scan::PGUP;
     case SDL_SCANCODE_KP_MINUS: return pc_scan::KP_MINUS;
-    case SDL_SCANCODE_LEFT: case SDL_SCANCODE_KP_4: return pc_scan::LEFT;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_KP_4: return pc_scan::LEFT;
     case SDL_SCANCODE_KP_5: return pc_scan::KP_5;
-    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_KP_6: return pc_scan::RIGHT;
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_KP_6: return pc_scan::RIGHT;
     case SDL_SCANCODE_KP_PLUS: return pc_scan::KP_PLUS;
-    case SDL_SCANCODE_END: case SDL_SCANCODE_KP_1: return pc_scan::END;
-    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_KP_2: return pc_scan::DOWN;
-    case SDL_SCANCODE_PAGEDOWN: case SDL_SCANCODE_KP_3: return pc_scan::PGDN;
-    case SDL_SCANCODE_INSERT: case SDL_SCANCODE_KP_0: return pc_scan::INS;
-    case SDL_SCANCODE_DELETE: case SDL_SCANCODE_KP_PERIOD: return pc_scan::DEL;
+    case SDL_SCANCODE_END:
+    case SDL_SCANCODE_KP_1: return pc_scan::END;
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_KP_2: return pc_scan::DOWN;
+    case SDL_SCANCODE_PAGEDOWN:
+    case SDL_SCANCODE_KP_3: return pc_scan::PGDN;
+    case SDL_SCANCODE_INSERT:
+    case SDL_SCANCODE_KP_0: return pc_scan::INS;
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_KP_PERIOD: return pc_scan::DEL;
     default: return 0;
     }
 }
+
+// The display and sound libraries complain on stderr when a machine has no
+// display or no sound card; what matters reaches the user through SDL's error
+// or as silence, so their complaints are kept out of sight while they start.
+class QuietStderr {
+  public:
+    QuietStderr() : saved_(dup(2)) {
+        int null_fd = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, 2);
+        if (null_fd >= 0) close(null_fd);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_;
+};
 
 class SdlMachine final : public Machine {
   public:
@@ -135,14 +174,26 @@ class SdlMachine final : public Machine {
     std::condition_variable timer_wake_;
 
     std::atomic<uint32_t> speaker_divisor_{0};
-    double phase_ = 0;      // 0..1 through the current period
-    float level_ = 0;       // ramps towards 1 while sounding, towards 0 when off
-    double frequency_ = 0;  // of the wave being made
+    double phase_ = 0;     // 0..1 through the current period
+    float level_ = 0;      // ramps towards 1 while sounding, towards 0 when off
+    double frequency_ = 0; // of the wave being made
 };
 
 bool SdlMachine::open(std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
+    {
+        QuietStderr quiet;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+    }
+    // Without a display SDL falls back to drivers that show nothing; only take
+    // them when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        error = "no display found";
         return false;
     }
     int scale = opts_.scale;
@@ -150,7 +201,8 @@ bool SdlMachine::open(std::string& error) {
         SDL_DisplayMode dm;
         scale = 1;
         if (SDL_GetDesktopDisplayMode(0, &dm) == 0)
-            while ((scale + 1) * 640 <= dm.w * 9 / 10 && (scale + 1) * 480 <= dm.h * 9 / 10) ++scale;
+            while ((scale + 1) * 640 <= dm.w * 9 / 10 && (scale + 1) * 480 <= dm.h * 9 / 10)
+                ++scale;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (opts_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Veldorankis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -177,6 +229,7 @@ bool SdlMachine::open(std::string& error) {
     SDL_RenderPresent(renderer_);
 
     // No audio device is no error: the program goes on in silence.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{}, have{};
         want.freq = AUDIO_RATE;
@@ -188,6 +241,7 @@ bool SdlMachine::open(std::string& error) {
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (audio_) SDL_PauseAudioDevice(audio_, 0);
     }
+
     timer_thread_ = std::thread([this] { timer_loop(); });
     return true;
 }
@@ -220,7 +274,9 @@ void SdlMachine::timer_loop() {
     }
 }
 
-void SdlMachine::set_timer_handler(TimerHandler h) { timer_handler_.store(h); }
+void SdlMachine::set_timer_handler(TimerHandler h) {
+    timer_handler_.store(h);
+}
 
 void SdlMachine::set_timer_divisor(uint32_t divisor) {
     if (divisor == 0 || divisor > 65536) divisor = 65536;
@@ -321,8 +377,8 @@ void SdlMachine::present(bool force) {
     const auto& pal = display_palette();
     uint32_t lut[16];
     for (int i = 0; i < 16; ++i)
-        lut[i] = 0xFF000000u | (uint32_t(pal[size_t(i)].r) << 16) | (uint32_t(pal[size_t(i)].g) << 8) |
-                 pal[size_t(i)].b;
+        lut[i] = 0xFF000000u | (uint32_t(pal[size_t(i)].r) << 16) |
+                 (uint32_t(pal[size_t(i)].g) << 8) | pal[size_t(i)].b;
     for (int i = 0; i < PICTURE_WIDTH * PICTURE_HEIGHT; ++i) argb_[i] = lut[px[i] & 15];
     SDL_UpdateTexture(texture_, nullptr, argb_, PICTURE_WIDTH * 4);
     draw_texture();
@@ -384,17 +440,11 @@ void SdlMachine::wait_retrace() {
 
 CalendarDate SdlMachine::date() {
     if (opts_.date_given) return opts_.date;
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    return system_date();
 }
 
 uint32_t SdlMachine::seconds_of_day() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return static_cast<uint32_t>(tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
+    return system_seconds_of_day();
 }
 
 void SdlMachine::audio_callback(void* self, Uint8* stream, int len) {

@@ -1,0 +1,67 @@
+// The cost of an empty poll_key, and the time from start to the main menu, headless.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "devices/keyboard.h"
+#include "devices/screen.h"
+#include "dictionary/dictionary_file.h"
+#include "platform/headless/headless_machine.h"
+#include "shell/keys.h"
+#include "shell/startup.h"
+
+namespace {
+struct MenuShown {};
+void stop_at_menu() {
+    throw MenuShown{};
+}
+
+void install(const char* script) {
+    HeadlessOptions o;
+    o.script = parse_key_script(script).events;
+    o.printer = "/dev/null";
+    set_machine(std::make_unique<HeadlessMachine>(std::move(o)));
+    attach_screen();
+    clear_quit_request();
+    reset_quit();
+}
+} // namespace
+
+int main() {
+    using clock = std::chrono::steady_clock;
+    auto dir = std::filesystem::temp_directory_path() / "veldorankis-bench-spine";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    // Start-up ends the program when it finds no dictionary.
+    if (!std::filesystem::exists("WORDS.WRD")) {
+        const int64_t one_each[SECTION_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        create_dictionary_files("WORDS", one_each);
+        close_dictionary_files();
+        detach_text_file();
+    }
+
+    // A script whose only event is a very long wait: every poll finds nothing.
+    install("wait 3000000000");
+    const int polls = 2000000;
+    auto t0 = clock::now();
+    unsigned sink = 0;
+    for (int i = 0; i < polls; ++i) sink += poll_key();
+    double ns = std::chrono::duration<double, std::nano>(clock::now() - t0).count() / polls;
+    std::printf("poll_key with no key waiting: %.1f ns per poll (%u)\n", ns, sink);
+
+    // Start-up until the main menu looks for its first key.
+    double best = 1e9;
+    for (int run = 0; run < 20; ++run) {
+        install("wait 1");
+        auto s0 = clock::now();
+        try {
+            start_up(nullptr);
+            set_quit_handler(stop_at_menu);
+            main_loop();
+        } catch (const MenuShown&) {
+        }
+        best = std::min(best, std::chrono::duration<double, std::milli>(clock::now() - s0).count());
+    }
+    std::printf("start to main menu: %.2f ms (best of 20)\n", best);
+    return 0;
+}

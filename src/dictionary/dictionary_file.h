@@ -1,0 +1,161 @@
+#pragma once
+// The dictionary's two files and its catalogue in memory.
+//
+// BASE.WRD: block 0 holds the signature "Words" and one 14-byte entry per
+// section (first block, last block, word count, change date, sort date);
+// the words follow in 512-byte blocks, each section's blocks after the
+// previous section's. BASE.DSC: one 64-byte text record per word slot.
+//
+// Everything here works without the screen, so that command-line tools can
+// use it; the dialogue of open_dictionary sits on top (dictionary_hooks.h).
+#include <cstdint>
+
+#include "shell/program_state.h"
+
+inline constexpr int MIN_WORD_LENGTH = 3;
+inline constexpr int MAX_WORD_LENGTH = 13;
+inline constexpr int SECTION_COUNT = 11;
+inline constexpr int BLOCK_SIZE = 512;
+inline constexpr int CLUE_RECORD_SIZE = 64;
+inline constexpr int32_t MAX_TOTAL_CAPACITY = 65500;
+inline constexpr char CATALOGUE_SIGNATURE[] = "Words";
+inline constexpr int SIGNATURE_SIZE = 5;
+inline constexpr int CATALOGUE_ENTRY_SIZE = 14;
+inline constexpr int CATALOGUE_SIZE = SIGNATURE_SIZE + SECTION_COUNT * CATALOGUE_ENTRY_SIZE; // 159
+// Word indices are signed 16-bit, so a section never holds more words than
+// this even when its blocks have room for more.
+inline constexpr int16_t MAX_SECTION_WORDS = 32767;
+// A name and its extension must fit the shared 128-byte buffer.
+inline constexpr int MAX_BASE_NAME = 128 - 5;
+
+struct DictionarySection {
+    int16_t word_length = 0;     // 3..13, from the section index
+    int16_t words_per_block = 0; // BLOCK_SIZE / word_length
+    uint16_t first_block = 0;
+    uint16_t last_block = 0; // inclusive
+    int16_t word_count = 0;
+    DateStamp change_date;
+    DateStamp sort_date;
+};
+
+// A word copied out of text_buffer, with its terminator.
+struct WordRecord {
+    char letters[MAX_WORD_LENGTH + 1];
+};
+
+// One text record of the .DSC file: at most 63 characters and a NUL.
+struct ClueRecord {
+    char text[CLUE_RECORD_SIZE];
+};
+
+// The one open dictionary.
+struct Dictionary {
+    bool dictionary_open = false;
+    bool has_clues = false; // a .DSC is attached; outlives close_dictionary
+    DictionarySection sections[SECTION_COUNT];
+};
+extern Dictionary dictionary;
+
+// ---- Catalogue arithmetic ----
+
+// word_length and words_per_block of section s.
+void set_section_geometry(DictionarySection& section, int s);
+// Word slots of a section: (last_block - first_block + 1) * words_per_block.
+int32_t section_capacity(const DictionarySection& section);
+int32_t section_capacity(int s);
+// True when section s can take no further word: its next word's block lies
+// beyond last_block, or it holds MAX_SECTION_WORDS words (or a count that
+// no index can reach, from a damaged catalogue).
+bool section_full(int s);
+// File offset of the text record of word i of section s.
+int32_t text_position(int s, int32_t i);
+
+void encode_catalogue(const DictionarySection (&sections)[SECTION_COUNT],
+                      uint8_t (&out)[CATALOGUE_SIZE]);
+// Reads the 11 entries behind the signature; the geometry is recomputed.
+void decode_catalogue(const uint8_t (&in)[CATALOGUE_SIZE],
+                      DictionarySection (&sections)[SECTION_COUNT]);
+// Lays out section s of a new dictionary for at least requested words,
+// right after section s - 1, empty, dated date. Returns the total capacity
+// of sections 0..s; above MAX_TOTAL_CAPACITY the section is not usable.
+int64_t lay_out_section(DictionarySection (&sections)[SECTION_COUNT], int s, int64_t requested,
+                        const DateStamp& date);
+
+// ---- Files ----
+
+enum class DictionaryStatus : uint8_t {
+    OK,
+    NO_WORD_FILE,          // BASE.WRD does not exist
+    OPEN_FAILED,           // it exists but cannot be opened for update, or the name is too long
+    NOT_A_DICTIONARY,      // no "Words" signature
+    CATALOGUE_READ_FAILED, // read error or a catalogue cut short
+    CREATE_FAILED,         // the word file cannot be created or extended
+    TOO_MANY_WORDS,        // the capacities add up to more than MAX_TOTAL_CAPACITY
+    CATALOGUE_WRITE_FAILED,
+    TEXT_FILE_FAILED, // the text file cannot be opened, or created and extended
+};
+
+// Word file name of a base name ("A.B" gives "A.B.WRD"), and the text file
+// name ("A.DSC": the file name from its first dot on replaced). False when
+// the result would not fit MAX_BASE_NAME.
+bool word_file_name(const char* base, char (&out)[128]);
+void text_file_name(const char* word_file, char (&out)[128]);
+
+// Opens BASE.WRD for update and loads its catalogue; on OK the dictionary is
+// open without texts (any previously open one is closed first).
+DictionaryStatus open_word_file(const char* base);
+// Attaches the open dictionary's text file; false when it cannot be opened
+// for update (has_clues is then unchanged).
+bool attach_text_file();
+// Closes any attached text file; has_clues = false.
+void detach_text_file();
+
+// Creation in steps, so that the dialogue can ask between them. While a new
+// dictionary is being created, closing it deletes its files.
+DictionaryStatus begin_new_dictionary(const char* base); // creates BASE.WRD
+// Extends the new word file to its last block and writes its catalogue;
+// the sections must have been laid out.
+DictionaryStatus finish_new_word_file();
+// Creates and extends the new text file and attaches it; false on failure
+// (nothing is left behind then).
+bool create_new_text_file();
+// The new dictionary is complete: from now on it is closed like any other.
+void keep_new_dictionary();
+// Closes the new word file without writing and deletes it (and a text file
+// made for it).
+void abandon_new_dictionary();
+bool creating_new_dictionary();
+
+// One call each for tools: open both files (has_clues tells whether the
+// text file could be attached); create both files with room for at least
+// requested[s] words in section s.
+DictionaryStatus open_dictionary_files(const char* base);
+DictionaryStatus create_dictionary_files(const char* base,
+                                         const int64_t (&requested)[SECTION_COUNT]);
+
+// Writes the in-memory catalogue at offset 0 of the word file.
+bool write_catalogue();
+// The same, only when counts or dates differ from what the file holds.
+bool save_catalogue_if_changed();
+// Writes the catalogue and closes the word file (the text file stays
+// attached); false when the catalogue write failed (the file is closed all
+// the same). Nothing happens when no dictionary is open.
+bool close_dictionary_files();
+
+// ---- Records ----
+// The result of read_word and read_clue is in text_buffer until the next
+// call that uses it.
+
+const char* read_word(int s, int32_t i);
+void write_word(const char* word, int s, int32_t i);
+const char* read_clue(int s, int32_t i);
+void write_clue(const char* text, int s, int32_t i);
+
+// What happens on a failed record access. The program shows the message and,
+// for the fatal ones, ends; a tool may install its own handler (when it
+// returns, the read gives an empty result and the write is lost).
+enum class DictionaryFailure : uint8_t { WORD_READ, WORD_WRITE, CLUE_READ, CLUE_WRITE };
+using DictionaryFailureHandler = void (*)(DictionaryFailure);
+void set_dictionary_failure_handler(DictionaryFailureHandler handler);
+// The program's handler (defined with the dialogue).
+void report_dictionary_failure(DictionaryFailure failure);
