@@ -16,9 +16,19 @@ rm -rf "$dir"
 mkdir -p "$dir"
 cd "$dir" || exit 1
 
+# An empty dictionary, so that start-up goes straight on to the greeting.
+python3 - <<'PY'
+import struct
+date = bytes([0xEA, 0x07, 15, 1])
+catalogue = b"Words" + b"".join(struct.pack("<HHH", s + 1, s + 1, 0) + date + date for s in range(11))
+open("WORDS.WRD", "wb").write(catalogue.ljust(12 * 512, b"\0"))
+open("WORDS.DSC", "wb").write(bytes(856 * 64))
+PY
+
 cat >session.sh <<'EOF'
 prog=$(realpath "$1")
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$PWD/audio.raw" "$prog" --seed 1 2>program.err &
+# The system libraries under SDL leave allocations at exit that are not ours.
+ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$PWD/audio.raw" "$prog" --seed 1 2>program.err &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --name Veldorankis | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill -KILL $pid; exit 1; }
