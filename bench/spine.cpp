@@ -52,7 +52,7 @@ int main() {
     // Start-up until the main menu looks for its first key.
     double best = 1e9;
     for (int run = 0; run < 20; ++run) {
-        install("wait 1");
+        install("wait 1 Space"); // the key ends the title screen after its border
         auto s0 = clock::now();
         try {
             start_up(nullptr);

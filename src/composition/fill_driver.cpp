@@ -7,6 +7,7 @@
 #include "composition/duplicate_clues.h"
 #include "composition/word_search.h"
 #include "data/composition_texts.h"
+#include "data/tunes.h"
 #include "devices/keyboard.h"
 #include "devices/music.h"
 #include "devices/pointer.h"
@@ -107,7 +108,7 @@ void celebrate_completion() {
     clear_status_line();
     if (sound_on) {
         set_tune_repeats(1);
-        play_tune(fill_completion_tune);
+        play_tune(completion_tune);
     }
     while (key_waiting()) flush_keyboard();
     while (!key_waiting()) {

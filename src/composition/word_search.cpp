@@ -46,7 +46,7 @@ bool fits(const char* pattern, const char* word, int16_t n) {
 }
 
 void remember_dead_pattern(int16_t s, const char* pattern) {
-    std::memcpy(m.dead_patterns[s][m.dead_next[s]], pattern, WORD_BUFFER);
+    std::strcpy(m.dead_patterns[s][m.dead_next[s]], pattern);
     m.dead_next[s] = static_cast<int16_t>((m.dead_next[s] + 1) % DEAD_PATTERN_RING);
     if (m.dead_count[s] < DEAD_PATTERN_RING) ++m.dead_count[s];
 }
@@ -136,7 +136,7 @@ int16_t pick_word(int16_t i) {
         bool in_use = false;
         for (int16_t u = 0; u < used.count; ++u) {
             if (std::memcmp(used.words[u], w, static_cast<size_t>(n)) == 0) {
-                std::memcpy(used_word, used.words[u], WORD_BUFFER);
+                std::strcpy(used_word, used.words[u]);
                 in_use = true;
                 break;
             }
@@ -149,9 +149,9 @@ int16_t pick_word(int16_t i) {
 
     if (found > 0) {
         const char* word = candidates[index_draw(found)];
-        std::memcpy(text_buffer, word, WORD_BUFFER);
+        std::strcpy(text_buffer, word);
         if (std::strcmp(word, m.last_word[s]) != 0) {
-            std::memcpy(m.last_word[s], word, WORD_BUFFER);
+            std::strcpy(m.last_word[s], word);
             repeat_count[s] = 0;
             return PICK_FOUND;
         }

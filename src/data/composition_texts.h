@@ -95,7 +95,3 @@ inline constexpr const char* VETO_FRAGMENTS[3] = {"Ghtlv", "Xfcnm", "Cjhn"};
 inline constexpr const char SLOT_NOT_FILLED_TEXT[] = "YT JGHTLTKTYJ&";
 inline constexpr const char WORD_NOT_IN_DICTIONARY_TEXT[] = "YTN D CKJDFHT&";
 
-// ---- Completion ----
-
-// Played once when a fill completes; the player rewrites it in place.
-inline char fill_completion_tune[] = "T200L8 O3 CEG O4 C4 P8 O3 G O4 C2";

@@ -10,10 +10,9 @@
 // use it; the dialogue of open_dictionary sits on top (dictionary_hooks.h).
 #include <cstdint>
 
+#include "data/word_limits.h"
 #include "shell/program_state.h"
 
-inline constexpr int MIN_WORD_LENGTH = 3;
-inline constexpr int MAX_WORD_LENGTH = 13;
 inline constexpr int SECTION_COUNT = 11;
 inline constexpr int BLOCK_SIZE = 512;
 inline constexpr int CLUE_RECORD_SIZE = 64;

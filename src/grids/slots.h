@@ -4,11 +4,10 @@
 #include <cstdint>
 
 #include "data/pattern_marks.h"
+#include "data/word_limits.h"
 #include "grids/grid.h"
 
 inline constexpr int16_t MAX_SLOTS = 62;
-inline constexpr int16_t MIN_WORD_LENGTH = 3;
-inline constexpr int16_t MAX_WORD_LENGTH = 13; // also the most crossings a slot can have
 
 inline constexpr uint8_t ACROSS = 0; // column grows
 inline constexpr uint8_t DOWN = 1;   // row grows

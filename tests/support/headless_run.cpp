@@ -13,7 +13,9 @@
 #include "platform/png_file.h"
 #include "support/dictionary_fixture.h"
 
-const char* const STARTUP_KEYS = "wait 1\n";
+// The first look (the test for F2) finds nothing; the key ends the title
+// screen right after its border, and start-up discards it.
+const char* const STARTUP_KEYS = "wait 1\nSpace\n";
 
 namespace fs = std::filesystem;
 

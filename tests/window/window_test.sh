@@ -42,8 +42,9 @@ PY
 make_dictionary "$work/window"
 make_dictionary "$work/headless"
 
-# Keys that reach the main menu; the window gets them from xdotool.
-startup_keys=()
+# Keys that reach the main menu; the window gets them from xdotool once the
+# title screen is up (start-up's first look would take a key sent earlier).
+startup_keys=(space)
 
 cd "$work/window"
 ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$program" --scale 1 --seed 1 \
@@ -51,6 +52,7 @@ ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$program" --scale 1 --seed 1 
 app=$!
 win=$(timeout 20 xdotool search --sync --name '^Veldorankis$' | head -n 1)
 [ -n "$win" ] || { echo "no window appeared"; cat "$log"; exit 1; }
+sleep 0.5
 for k in "${startup_keys[@]}"; do xdotool key --window "$win" "$k"; sleep 0.3; done
 sleep 1.5
 import -window "$win" "$work/window.png"
@@ -62,7 +64,7 @@ status=$?
 [ "$status" -eq 0 ] || { echo "exit status $status"; cat "$log"; exit 1; }
 
 cd "$work/headless"
-printf 'wait 1\nsnap menu\n"0"\n' >keys.txt
+printf 'wait 1\nSpace\nsnap menu\n"0"\n' >keys.txt
 ASAN_OPTIONS=detect_leaks=0 "$program" --headless --keys keys.txt --seed 1 --date 2026-01-15 \
     || { echo "headless run failed"; exit 1; }
 

@@ -169,6 +169,7 @@ class SdlMachine final : public Machine {
     std::atomic<TimerHandler> timer_handler_{nullptr};
     std::atomic<uint32_t> timer_divisor_{DEFAULT_TIMER_DIVISOR};
     std::atomic<bool> timer_stop_{false};
+    std::atomic<bool> timer_restart_{false};
     std::thread timer_thread_;
     std::mutex timer_mutex_;
     std::condition_variable timer_wake_;
@@ -266,9 +267,15 @@ void SdlMachine::timer_loop() {
         auto now = clock::now();
         if (next < now - std::chrono::milliseconds(200)) next = now; // after a stall, no burst
         std::unique_lock<std::mutex> lock(timer_mutex_);
-        timer_wake_.wait_until(lock, next, [this] { return timer_stop_.load(); });
+        timer_wake_.wait_until(lock, next,
+                               [this] { return timer_stop_.load() || timer_restart_.load(); });
         lock.unlock();
         if (timer_stop_.load()) break;
+        if (timer_restart_.exchange(false)) {
+            // A new rate starts a fresh period, as a new count does on the PIT.
+            next = clock::now();
+            continue;
+        }
         TimerHandler h = timer_handler_.load();
         if (h) h();
     }
@@ -281,6 +288,11 @@ void SdlMachine::set_timer_handler(TimerHandler h) {
 void SdlMachine::set_timer_divisor(uint32_t divisor) {
     if (divisor == 0 || divisor > 65536) divisor = 65536;
     timer_divisor_.store(divisor);
+    {
+        std::lock_guard<std::mutex> lock(timer_mutex_);
+        timer_restart_.store(true);
+    }
+    timer_wake_.notify_all();
 }
 
 void SdlMachine::handle(const SDL_Event& e) {
