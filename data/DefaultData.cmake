@@ -57,3 +57,12 @@ if(TARGET unit_tests)
     add_dependencies(unit_tests veldorankis-words default_data)
     target_compile_definitions(unit_tests PRIVATE VK_WORDS_TOOL="$<TARGET_FILE:veldorankis-words>")
 endif()
+
+# The fill benchmark over the shipped data: cmake --build BUILD --target bench_shipped_fill
+if(TARGET bench_composition_fill AND NOT VK_MISSING)
+    add_custom_target(bench_shipped_fill
+        COMMAND $<TARGET_FILE:bench_composition_fill> ${VK_SHARE_DIR}/WORDS ${CMAKE_SOURCE_DIR}/data/GRATING.NET
+        DEPENDS bench_composition_fill default_data
+        USES_TERMINAL
+        VERBATIM)
+endif()

@@ -3,10 +3,11 @@
 
 The grids are in the classic Russian style: letters on a lattice, so that
 words cross at every other letter and blocks stand where lattice lines do
-not meet; every word begins and ends on a crossing. A design is a figure
-of lattice points (the shape), the points left out inside it (holes) and
-the places where lines are cut into words, mirrored left to right and top
-to bottom. The script checks what the program needs of every grid (slot
+not meet; every word crosses two others at least. A design is a figure
+of lattice points (square, diamond, octagon, cross, frame) thinned by a
+seeded random choice of points left out and of places where lines are cut
+into words, always mirrored left to right and top to bottom; words that
+would cross fewer than two others are taken out. The script checks what the program needs of every grid (slot
 lengths 3..13, at most 62 slots, a number at each word start, a letter in
 every row) and writes the catalogue and the grids.
 
