@@ -35,15 +35,22 @@ if(VK_MISSING)
                     "then configure again. Everything else builds and tests without it.")
 else()
     set(VK_WORD_LIST ${CMAKE_BINARY_DIR}/data/words.txt)
+    # The list is made again only when its sources change; the import is quick.
+    add_custom_command(
+        OUTPUT ${VK_WORD_LIST}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
+        COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/data/make_dictionary.py ${VK_WORD_LIST}
+        DEPENDS ${CMAKE_SOURCE_DIR}/data/make_dictionary.py ${VK_WORD_SOURCES}
+        COMMENT "Default word list from the Russian thesaurus, English-Russian dictionary and hunspell list"
+        VERBATIM)
     add_custom_command(
         OUTPUT ${VK_SHARE_DIR}/WORDS.WRD ${VK_SHARE_DIR}/WORDS.DSC
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${VK_SHARE_DIR} ${CMAKE_BINARY_DIR}/data
-        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/data/make_dictionary.py ${VK_WORD_LIST}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${VK_SHARE_DIR}
         # Import appends to a dictionary that exists; this one is made afresh.
         COMMAND ${CMAKE_COMMAND} -E remove -f ${VK_SHARE_DIR}/WORDS.WRD ${VK_SHARE_DIR}/WORDS.DSC
         COMMAND $<TARGET_FILE:veldorankis-words> import ${VK_WORD_LIST} ${VK_SHARE_DIR}/WORDS
         COMMAND $<TARGET_FILE:veldorankis-words> stats ${VK_SHARE_DIR}/WORDS
-        DEPENDS ${CMAKE_SOURCE_DIR}/data/make_dictionary.py veldorankis-words ${VK_WORD_SOURCES}
+        DEPENDS ${VK_WORD_LIST} veldorankis-words
         COMMENT "Default dictionary WORDS.WRD and WORDS.DSC"
         VERBATIM)
     list(APPEND VK_DATA_FILES ${VK_SHARE_DIR}/WORDS.WRD ${VK_SHARE_DIR}/WORDS.DSC)
