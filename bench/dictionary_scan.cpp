@@ -9,12 +9,12 @@
 #include <iterator>
 #include <vector>
 
+#include "bench_machine.h"
 #include "devices/keyboard.h"
 #include "devices/screen.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_operations.h"
 #include "dictionary/word_mask.h"
-#include "platform/headless/headless_machine.h"
 #include "shell/program_state.h"
 
 namespace {
@@ -42,22 +42,6 @@ template <typename F> double best_us(F&& f) {
     unsigned sum = 0;
     while (*w) sum = sum * 31 + static_cast<unsigned char>(*w++);
     return sum;
-}
-
-struct Stopped {};
-void stop() {
-    throw Stopped{};
-}
-
-void install(const char* script) {
-    HeadlessOptions o;
-    o.script = parse_key_script(script).events;
-    o.printer = "/dev/null";
-    set_machine(std::make_unique<HeadlessMachine>(std::move(o)));
-    attach_screen();
-    clear_quit_request();
-    reset_quit();
-    set_quit_handler(stop);
 }
 
 } // namespace
@@ -138,14 +122,14 @@ int main() {
     // The menu entry itself, headless: a mask with no match, its message, Escape.
     double search = 1e18;
     for (int r = 0; r < RUNS / 10; ++r) {
-        install("\"ZZZZZ\" Enter Space Esc");
+        install_bench_machine("\"ZZZZZ\" Enter Space Esc");
         set_graphics_mode(1);
         install_glyph_table(own_glyph_table, 8, 32);
         sound_on = false;
         const auto t0 = Clock::now();
         try {
             mask_search();
-        } catch (const Stopped&) {
+        } catch (const ScriptDone&) {
         }
         search =
             std::min(search, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());

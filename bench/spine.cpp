@@ -3,29 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "devices/keyboard.h"
-#include "devices/screen.h"
+#include "bench_machine.h"
 #include "dictionary/dictionary_file.h"
-#include "platform/headless/headless_machine.h"
 #include "shell/keys.h"
 #include "shell/startup.h"
-
-namespace {
-struct MenuShown {};
-void stop_at_menu() {
-    throw MenuShown{};
-}
-
-void install(const char* script) {
-    HeadlessOptions o;
-    o.script = parse_key_script(script).events;
-    o.printer = "/dev/null";
-    set_machine(std::make_unique<HeadlessMachine>(std::move(o)));
-    attach_screen();
-    clear_quit_request();
-    reset_quit();
-}
-} // namespace
 
 int main() {
     using clock = std::chrono::steady_clock;
@@ -41,7 +22,7 @@ int main() {
     }
 
     // A script whose only event is a very long wait: every poll finds nothing.
-    install("wait 3000000000");
+    install_bench_machine("wait 36000000");
     const int polls = 2000000;
     auto t0 = clock::now();
     unsigned sink = 0;
@@ -52,13 +33,13 @@ int main() {
     // Start-up until the main menu looks for its first key.
     double best = 1e9;
     for (int run = 0; run < 20; ++run) {
-        install("wait 1 Space"); // the key ends the title screen after its border
+        install_bench_machine("wait 1 Space"); // the key ends the title screen after its border
         auto s0 = clock::now();
         try {
             start_up(nullptr);
-            set_quit_handler(stop_at_menu);
+            set_quit_handler(throw_script_done);
             main_loop();
-        } catch (const MenuShown&) {
+        } catch (const ScriptDone&) {
         }
         best = std::min(best, std::chrono::duration<double, std::milli>(clock::now() - s0).count());
     }

@@ -40,16 +40,13 @@ HeadlessRun launch(const std::string& work, const std::string& io, const std::st
     fs::remove_all(io);
     fs::create_directories(io);
     fs::create_directories(work);
-    const std::string keys = io + "/keys.txt", trace = io + "/trace.txt", err = io + "/stderr.txt";
+    const std::string keys = io + "/keys.txt";
     write_file_text(keys, script);
     if (how.unprivileged) {
         chmod(io.c_str(), 0777);
         chmod(keys.c_str(), 0666);
     }
-    std::vector<std::string> args = {VK_PROGRAM, "--headless", "--keys",      keys,
-                                     "--trace",  trace,        "--snapshots", io,
-                                     "--seed",   "1",          "--date",      "2026-01-15"};
-    args.insert(args.end(), how.args.begin(), how.args.end());
+    std::vector<std::string> args = headless_args(io, how.args);
     pid_t pid = fork();
     if (pid == 0) {
         if (how.file_size_limit) {
@@ -61,14 +58,7 @@ HeadlessRun launch(const std::string& work, const std::string& io, const std::st
         if (how.unprivileged && geteuid() == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(121);
         }
-        if (chdir(work.c_str()) != 0) _exit(120);
-        FILE* e = std::freopen(err.c_str(), "w", stderr);
-        (void)e;
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        exec_program(work, io + "/stderr.txt", args);
     }
     int status = 0;
     if (!how.kill_when.empty()) {
@@ -81,10 +71,7 @@ HeadlessRun launch(const std::string& work, const std::string& io, const std::st
         kill(pid, how.kill_signal);
     }
     waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.stderr_text = read_file_text(err);
-    std::istringstream t(read_file_text(trace));
-    for (std::string line; std::getline(t, line);) r.trace.push_back(line);
+    collect_run(r, status, io);
     return r;
 }
 

@@ -67,31 +67,43 @@ HeadlessRun run_headless_bare(const std::string& folder, const std::string& scri
     HeadlessRun r;
     r.folder = folder;
     fs::create_directories(folder);
-    const std::string keys = folder + "/keys.txt", trace = folder + "/trace.txt",
-                      err = folder + "/stderr.txt";
-    write_file_text(keys, script);
-    std::vector<std::string> args = {VK_PROGRAM, "--headless", "--keys",      keys,
-                                     "--trace",  trace,        "--snapshots", folder,
-                                     "--seed",   "1",          "--date",      "2026-01-15"};
-    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    write_file_text(folder + "/keys.txt", script);
+    std::vector<std::string> args = headless_args(folder, extra_args);
     pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(120);
-        FILE* e = std::freopen(err.c_str(), "w", stderr);
-        (void)e;
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    if (pid == 0) exec_program(folder, folder + "/stderr.txt", args);
     int status = 0;
     waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.stderr_text = read_file_text(err);
-    std::istringstream t(read_file_text(trace));
-    for (std::string line; std::getline(t, line);) r.trace.push_back(line);
+    collect_run(r, status, folder);
     return r;
+}
+
+std::vector<std::string> headless_args(const std::string& io,
+                                       const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {
+        VK_PROGRAM,        "--headless",  "--keys", io + "/keys.txt", "--trace",
+        io + "/trace.txt", "--snapshots", io,       "--seed",         "1",
+        "--date",          "2026-01-15"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+void exec_program(const std::string& folder, const std::string& err_path,
+                  std::vector<std::string> args) {
+    if (chdir(folder.c_str()) != 0) _exit(120);
+    FILE* e = std::freopen(err_path.c_str(), "w", stderr);
+    (void)e;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+void collect_run(HeadlessRun& r, int wait_status, const std::string& io) {
+    r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    r.stderr_text = read_file_text(io + "/stderr.txt");
+    std::istringstream t(read_file_text(io + "/trace.txt"));
+    for (std::string line; std::getline(t, line);) r.trace.push_back(line);
 }
 
 std::vector<uint8_t> HeadlessRun::picture(const std::string& name) const {

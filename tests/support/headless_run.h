@@ -34,6 +34,16 @@ HeadlessRun run_headless(const std::string& folder, const std::string& script,
 HeadlessRun run_headless_bare(const std::string& folder, const std::string& script,
                               const std::vector<std::string>& extra_args = {});
 
+// Pieces of a run, for tests that start the program in their own way.
+// The arguments of a headless run whose script, trace and snaps are in io.
+std::vector<std::string> headless_args(const std::string& io,
+                                       const std::vector<std::string>& extra = {});
+// In a forked child: enter folder, send stderr to err_path, become the program.
+[[noreturn]] void exec_program(const std::string& folder, const std::string& err_path,
+                               std::vector<std::string> args);
+// Status, stderr and trace of a finished run whose files are in io.
+void collect_run(HeadlessRun& r, int wait_status, const std::string& io);
+
 // Colour index of one pixel of a picture.
 inline uint8_t pixel_at(const std::vector<uint8_t>& pic, int x, int y) {
     return pic.at(static_cast<size_t>(y) * 640 + static_cast<size_t>(x));
