@@ -42,35 +42,15 @@ PY
 make_dictionary "$work/window"
 make_dictionary "$work/headless"
 
-# Keys that reach the main menu; the window gets them from xdotool once the
-# title screen is up (start-up's first look would take a key sent earlier).
-startup_keys=(space)
-
-cd "$work/window"
-ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$program" --scale 1 --seed 1 \
-    --date 2026-01-15 >>"$log" 2>&1 &
-app=$!
-win=$(timeout 20 xdotool search --sync --name '^Veldorankis$' | head -n 1)
-[ -n "$win" ] || { echo "no window appeared"; cat "$log"; exit 1; }
-sleep 0.5
-for k in "${startup_keys[@]}"; do xdotool key --window "$win" "$k"; sleep 0.3; done
-sleep 1.5
-import -window "$win" "$work/window.png"
-xdotool key --window "$win" 0
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then echo "the last menu entry did not end the program"; exit 1; fi
-wait "$app"
-status=$?
-[ "$status" -eq 0 ] || { echo "exit status $status"; cat "$log"; exit 1; }
-
+# The picture the window must show: the headless run of the same keys.
 cd "$work/headless"
 printf 'wait 1\nSpace\nsnap menu\n"0"\n' >keys.txt
 ASAN_OPTIONS=detect_leaks=0 "$program" --headless --keys keys.txt --seed 1 --date 2026-01-15 \
     || { echo "headless run failed"; exit 1; }
-
-convert "$work/window.png" "$work/window.ppm"
 convert "$work/headless/menu.png" "$work/headless.ppm"
-python3 - "$work/window.ppm" "$work/headless.ppm" <<'PY'
+
+compare() {
+    python3 - "$work/window.ppm" "$work/headless.ppm" <<'PY'
 import sys
 
 def ppm(path):
@@ -107,3 +87,30 @@ for y in range(350):
 print("pixels differing: %d" % bad)
 sys.exit(0 if bad == 0 else 1)
 PY
+}
+
+cd "$work/window"
+ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$program" --scale 1 --seed 1 \
+    --date 2026-01-15 >>"$log" 2>&1 &
+app=$!
+win=$(timeout 20 xdotool search --sync --name '^Veldorankis$' | head -n 1)
+[ -n "$win" ] || { echo "no window appeared"; cat "$log"; exit 1; }
+# Space ends the title screen; start-up's first look would take a key sent too
+# early, and a slow machine may need longer, so it is sent until the menu shows
+# (a Space at the menu is no hot key and changes nothing).
+matched=no
+for _ in $(seq 20); do
+    sleep 0.5
+    xdotool key --window "$win" space
+    sleep 0.5
+    import -window "$win" "$work/window.png"
+    convert "$work/window.png" "$work/window.ppm"
+    if compare; then matched=yes; break; fi
+done
+[ $matched = yes ] || { echo "the window never showed the headless picture"; exit 1; }
+xdotool key --window "$win" 0
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then echo "the last menu entry did not end the program"; exit 1; fi
+wait "$app"
+status=$?
+[ "$status" -eq 0 ] || { echo "exit status $status"; cat "$log"; exit 1; }
