@@ -120,12 +120,7 @@ int main(int argc, char** argv) {
         library = std::string(VK_SOURCE_DIR) + "/tests/composition/fixtures/GRATING.NET";
     }
 
-    set_machine(std::make_unique<EagerKeysMachine>());
-    attach_screen();
-    set_graphics_mode(1);
-    find_rom_font(8, 0, &rom_font_8);
-    install_glyph_table(own_glyph_table, 8, 32);
-    sound_on = false;
+    start_eager_fill_screen();
     open_dictionary(base.c_str());
     if (!dictionary_is_open()) {
         std::fprintf(stderr, "cannot open the dictionary %s\n", base.c_str());

@@ -5,8 +5,11 @@
 // is there again right after the buffer was emptied). For fills run without a
 // script, in the property tests and the benchmark.
 #include <cstdint>
+#include <memory>
 
+#include "devices/screen.h"
 #include "platform/machine.h"
+#include "shell/program_state.h"
 
 class EagerKeysMachine final : public Machine {
   public:
@@ -46,3 +49,14 @@ class EagerKeysMachine final : public Machine {
     bool ready_ = false, just_flushed_ = false;
     uint64_t now_ = 0;
 };
+
+// The graphics screen with the program's glyphs on an eager machine, sound
+// off: how fills run without a script.
+inline void start_eager_fill_screen() {
+    set_machine(std::make_unique<EagerKeysMachine>());
+    attach_screen();
+    set_graphics_mode(1);
+    find_rom_font(8, 0, &rom_font_8);
+    install_glyph_table(own_glyph_table, 8, 32);
+    sound_on = false;
+}

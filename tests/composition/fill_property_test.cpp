@@ -101,12 +101,7 @@ void after_step(int16_t result) {
 class FillProperty : public ::testing::Test {
   protected:
     void SetUp() override {
-        set_machine(std::make_unique<EagerKeysMachine>());
-        attach_screen();
-        set_graphics_mode(1);
-        find_rom_font(8, 0, &rom_font_8);
-        install_glyph_table(own_glyph_table, 8, 32);
-        sound_on = false;
+        start_eager_fill_screen();
         show_letters = true;
         step_mode = false;
         const std::string base = make_test_folder("property") + "/P";

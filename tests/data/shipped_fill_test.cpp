@@ -78,12 +78,7 @@ TEST(ShippedData, EveryGridFillsWithTheShippedDictionary) {
     const std::set<std::string> words = shipped_words(dir + "/WORDS.WRD");
     ASSERT_GT(words.size(), 12800u);
 
-    set_machine(std::make_unique<EagerKeysMachine>());
-    attach_screen();
-    set_graphics_mode(1);
-    find_rom_font(8, 0, &rom_font_8);
-    install_glyph_table(own_glyph_table, 8, 32);
-    sound_on = false;
+    start_eager_fill_screen();
     show_letters = false;
     step_mode = false;
     ASSERT_TRUE(open_fixture_dictionary(dir + "/WORDS"));
