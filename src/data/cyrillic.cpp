@@ -151,12 +151,15 @@ std::string keyboard_to_utf8(std::string_view bytes, std::size_t* bad) {
     return out;
 }
 
-KeyboardText utf8_to_keyboard(std::string_view utf8, bool keep_yo) {
+namespace {
+// Converts character by character; map gives the byte of a character, or 0
+// when it has none, which stops the conversion there.
+template <class Map> KeyboardText convert_utf8(std::string_view utf8, Map map) {
     KeyboardText r;
     std::size_t pos = 0, index = 0;
     while (pos < utf8.size()) {
-        const char32_t c = next_char(utf8, pos);
-        const char b = c == 0xFFFD ? 0 : keyboard_byte(c, keep_yo);
+        char32_t c = next_char(utf8, pos);
+        const char b = map(c);
         if (b == 0) {
             r.bad_char = c;
             r.bad_at = index;
@@ -168,26 +171,22 @@ KeyboardText utf8_to_keyboard(std::string_view utf8, bool keep_yo) {
     r.ok = true;
     return r;
 }
+} // namespace
+
+KeyboardText utf8_to_keyboard(std::string_view utf8, bool keep_yo) {
+    return convert_utf8(utf8, [keep_yo](char32_t c) {
+        return c == 0xFFFD ? char(0) : keyboard_byte(c, keep_yo);
+    });
+}
 
 KeyboardText utf8_to_letter_codes(std::string_view utf8, bool keep_yo) {
-    KeyboardText r;
-    std::size_t pos = 0, index = 0;
-    while (pos < utf8.size()) {
-        char32_t c = next_char(utf8, pos);
+    return convert_utf8(utf8, [keep_yo](char32_t& c) {
         // Lower case to capitals: а..я are 0x20 below А..Я, ё is 0x50 above Ё.
         if (c >= U'а' && c <= U'я') c -= 0x20;
         if (c == U'ё') c = U'Ё';
         const char b = (c >= U'А' && c <= U'Я') || c == U'Ё' ? keyboard_byte(c, keep_yo) : 0;
-        if (b == 0 || !is_capital_letter_key(b)) {
-            r.bad_char = c;
-            r.bad_at = index;
-            return r;
-        }
-        r.bytes += b;
-        ++index;
-    }
-    r.ok = true;
-    return r;
+        return is_capital_letter_key(b) ? b : char(0);
+    });
 }
 
 std::string describe_char(char32_t c) {
