@@ -47,6 +47,7 @@ HeadlessRun launch(const std::string& work, const std::string& io, const std::st
         chmod(keys.c_str(), 0666);
     }
     std::vector<std::string> args = headless_args(io, how.args);
+    if (how.unprivileged) args[0] = public_program();
     pid_t pid = fork();
     if (pid == 0) {
         if (how.file_size_limit) {
@@ -420,7 +421,8 @@ TEST(DictionarySession, BadFilesAreReportedAndLeftAlone) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string folder = make_test_folder(std::to_string(n++)), io = folder + "-io";
+        const std::string folder = make_public_test_folder(std::to_string(n++)),
+                          io = folder + "-io";
         write_file_text(folder + "/WORDS.WRD", c.wrd);
         write_file_text(folder + "/WORDS.DSC", test_dsc_bytes({}));
         chmod((folder + "/WORDS.WRD").c_str(), 0666);
@@ -493,7 +495,9 @@ TEST(DictionarySession, CreationFailures) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string folder = make_test_folder(std::to_string(n++)), io = folder + "-io";
+        const std::string folder = c.read_only_folder ? make_public_test_folder(std::to_string(n++))
+                                                      : make_test_folder(std::to_string(n++)),
+                          io = folder + "-io";
         Launch how;
         how.file_size_limit = c.file_size_limit;
         how.unprivileged = c.read_only_folder;

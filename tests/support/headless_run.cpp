@@ -1,6 +1,7 @@
 #include "support/headless_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,12 +32,56 @@ void write_file_text(const std::string& path, const std::string& text) {
     out << text;
 }
 
-std::string make_test_folder(const std::string& name) {
+namespace {
+std::string test_name() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
     for (char& c : test)
         if (c == '/') c = '_';
-    fs::path dir = fs::path(VK_BINARY_DIR) / "test-runs" / (test + "-" + name);
+    return test;
+}
+
+// Removed when the tests end.
+struct PublicBase {
+    std::string path;
+    PublicBase() {
+        char pattern[] = "/tmp/veldorankis-public-XXXXXX";
+        if (mkdtemp(pattern)) {
+            path = pattern;
+            chmod(path.c_str(), 0755);
+        }
+    }
+    ~PublicBase() {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+};
+PublicBase& public_base() {
+    static PublicBase base;
+    return base;
+}
+} // namespace
+
+std::string make_public_test_folder(const std::string& name) {
+    fs::path dir = fs::path(public_base().path) / (test_name() + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    chmod(dir.c_str(), 0755);
+    return dir.string();
+}
+
+const std::string& public_program() {
+    static const std::string copy = [] {
+        std::string to = public_base().path + "/veldorankis";
+        fs::copy_file(VK_PROGRAM, to, fs::copy_options::overwrite_existing);
+        chmod(to.c_str(), 0755);
+        return to;
+    }();
+    return copy;
+}
+
+std::string make_test_folder(const std::string& name) {
+    fs::path dir = fs::path(VK_BINARY_DIR) / "test-runs" / (test_name() + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();

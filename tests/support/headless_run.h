@@ -24,6 +24,11 @@ struct HeadlessRun {
 // A fresh empty folder under the build tree, unique per test.
 std::string make_test_folder(const std::string& name);
 
+// A fresh folder, and a copy of the program, that an unprivileged user can
+// reach: the build tree may sit in a home folder only its owner can enter.
+std::string make_public_test_folder(const std::string& name);
+const std::string& public_program();
+
 // Runs the program in folder with --headless --keys (script) --trace --seed 1
 // --date 2026-01-15 plus extra_args. The folder is created if needed. Start-up
 // ends the program without a dictionary, so a folder without any *.WRD file
