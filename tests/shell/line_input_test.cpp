@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "devices/music.h"
 #include "devices/pointer.h"
 #include "devices/screen.h"
 #include "devices/timer.h"
@@ -116,6 +117,38 @@ TEST_F(LineInput, InputTextRecallsWithF3) {
     std::string t = finish();
     // The field starts at 8 * 6 + 22 = 70; no case mapping.
     EXPECT_NE(t.find("70 336 15 own \"Ckjdj\""), std::string::npos);
+}
+
+TEST_F(LineInput, EditorsDifferInF2AndF3) {
+    // F2 with a tune playing stops it only in the line editor. F3 offers its
+    // low byte '=' to the line and word editors; the text editor takes the
+    // whole code and recalls its buffer (here what was typed so far).
+    struct Case {
+        char* (*edit)();
+        const char* result;
+        bool f2_stops_tune;
+        int rejects;
+    };
+    const Case cases[] = {
+        {[] { return input_line("", false); }, "AB=", true, 0},
+        {[] { return input_word("", false); }, "AB", false, 1},
+        {[] { return input_word("", true); }, "AB=", false, 0},
+        {[] { return input_text(""); }, "ab", false, 0},
+    };
+    for (const Case& c : cases) {
+        start("\"ab\" F2 F3 Enter");
+        char tune[] = "T120L4CDEFGAB";
+        set_tune_repeats(1000);
+        play_tune(tune);
+        const char* r = c.edit();
+        ASSERT_NE(r, nullptr);
+        EXPECT_STREQ(r, c.result);
+        EXPECT_FALSE(sound_on);
+        EXPECT_EQ(tune_playing(), !c.f2_stops_tune) << c.result;
+        stop_tune();
+        std::string t = finish();
+        EXPECT_EQ(count(t, " tone 1000"), c.rejects) << c.result;
+    }
 }
 
 TEST_F(LineInput, PromptFormatted) {
