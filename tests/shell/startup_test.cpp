@@ -90,6 +90,16 @@ TEST(CommandLine, BadInputStopsBeforeAnythingStarts) {
     }
 }
 
+TEST(CommandLine, ASnapThatCannotBeWrittenIsReported) {
+    const std::string folder = make_test_folder("snap");
+    mkdir((folder + "/menu.png").c_str(), 0755); // a folder where the picture should go
+    HeadlessRun r = run_headless(folder, std::string(STARTUP_KEYS) + "snap menu snap fine");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.stderr_text.find("cannot write the picture"), std::string::npos) << r.stderr_text;
+    EXPECT_NE(r.stderr_text.find("menu.png"), std::string::npos) << r.stderr_text;
+    EXPECT_FALSE(r.picture("fine").empty());
+}
+
 TEST(CommandLine, SignalEndsThroughTheOrderlyExit) {
     const std::string folder = make_test_folder("signal");
     write_test_dictionary(folder); // so that the signal finds the main menu

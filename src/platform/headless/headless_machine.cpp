@@ -204,6 +204,9 @@ void HeadlessMachine::snap(const std::string& name) {
     bool changed = false;
     const uint8_t* px = picture_(&changed);
     std::string path = opts_.snapshots_dir + "/" + name + ".png";
-    if (!write_indexed_png(path, px, PICTURE_WIDTH, PICTURE_HEIGHT, display_palette()))
+    if (!write_indexed_png(path, px, PICTURE_WIDTH, PICTURE_HEIGHT, display_palette())) {
+        // The run goes on, so that the rest of the script still gives its pictures.
+        std::fprintf(stderr, "veldorankis: cannot write the picture %s\n", path.c_str());
         snap_failed_ = true;
+    }
 }

@@ -52,7 +52,7 @@ class HeadlessMachine final : public Machine {
     void trace_text(int x, int y, int colour, const char* font, const char* text) override;
     bool quit_requested() override { return quit_flag(); }
 
-    // Whether a snap could not be written (reported at exit).
+    // Whether a snap could not be written (each failure is told on stderr).
     bool snap_failed() const { return snap_failed_; }
 
   private:
