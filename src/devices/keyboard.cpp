@@ -18,6 +18,10 @@ void check_quit() {
     quit_handler();
 }
 
+bool quit_under_way() {
+    return quitting;
+}
+
 bool key_waiting() {
     bool waiting = machine().key_look();
     if (!waiting) check_quit();

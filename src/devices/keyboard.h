@@ -11,5 +11,7 @@ bool key_read(Keystroke& k);
 // end (the program's orderly exit); checked at every look.
 void set_quit_handler(void (*handler)());
 void check_quit();
+// Whether the orderly exit that such a request started is running.
+bool quit_under_way();
 // Forgets an exit under way (a fresh machine in tests).
 void reset_quit();

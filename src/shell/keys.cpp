@@ -21,6 +21,9 @@ KeyCode wait_key() {
     for (;;) {
         KeyCode k = poll_key();
         if (k != 0 && k != KEY_F2) return k;
+        // Once a quit is ending the program, nobody is left to answer a
+        // message of the exit: decline it, so that the exit goes on.
+        if (k == 0 && quit_under_way()) return KEY_ESCAPE;
         if (k == KEY_F2) sound_on = !sound_on;
         if (sound_on) {
             speaker_tone(static_cast<uint32_t>(200 + random_number() % 200));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "devices/keyboard.h"
 #include "devices/pointer.h"
 #include "devices/timer.h"
 #include "shell/keys.h"
@@ -64,6 +65,21 @@ TEST(WaitKey, ChirpsWhileWaitingUntilSoundIsSwitchedOff) {
     EXPECT_GE(tones, 4);
     EXPECT_LE(tones, 6);
     EXPECT_LT(last_ms, 710); // none after F2
+}
+
+TEST(WaitKey, AMessageDuringTheExitAfterAQuitDoesNotWaitForEver) {
+    // The end of the script (like a signal or a closed window) starts the
+    // orderly exit; a message it shows then cannot wait for a key that
+    // nobody will press.
+    static KeyCode answer = 0;
+    install_test_machine("");
+    sound_on = false;
+    set_quit_handler([] {
+        answer = wait_key();
+        throw ScriptEnded{};
+    });
+    EXPECT_THROW(poll_key(), ScriptEnded);
+    EXPECT_EQ(answer, 27);
 }
 
 } // namespace
