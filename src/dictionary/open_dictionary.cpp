@@ -61,11 +61,14 @@ bool create_dictionary(const char* base) {
         show_message(DICTIONARY_CREATE_FAILED);
         return false;
     }
-    if (!create_new_text_file() && !accepts(show_message(NO_ROOM_FOR_TEXTS_QUESTION))) {
-        abandon_new_dictionary();
-        return false;
+    if (!create_new_text_file()) {
+        if (!accepts(show_message(NO_ROOM_FOR_TEXTS_QUESTION))) {
+            abandon_new_dictionary();
+            return false;
+        }
+        // A text file still attached belongs to the dictionary open before.
+        detach_text_file();
     }
-    if (!dictionary.has_clues) detach_text_file();
     keep_new_dictionary();
     return true;
 }

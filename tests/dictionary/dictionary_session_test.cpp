@@ -523,6 +523,28 @@ TEST(DictionarySession, CreationFailures) {
     }
 }
 
+// A new dictionary whose text file cannot be made must not take over the
+// text file of the dictionary open before it.
+TEST(DictionarySession, NewDictionaryWithoutTextsDropsTheOldTexts) {
+    const std::string folder = make_test_folder("drop-old-texts");
+    TestDictionary d;
+    d.words[0] = {"ABC"};
+    d.clues[0] = {"Old"};
+    write_test_dictionary(folder, d);
+    const std::string old_dsc = read_file_text(folder + "/WORDS.DSC");
+    fs::create_directories(folder + "/NEW.DSC"); // no file can be made there
+    HeadlessRun r =
+        run_in(folder, START + DICTIONARY_MENU + entry('7') + "\"new\" Enter \"L\" " + ONE_EACH +
+                           "\"L\" wait 1 " + entry('1') + "\"rjn\" Enter Esc\n");
+    ASSERT_EQ(r.status, 0);
+    const int question = r.trace_find(status_text(NO_ROOM_FOR_TEXTS_QUESTION));
+    ASSERT_GE(question, 0);
+    EXPECT_GE(r.trace_find(quoted(WORD_PROMPT), question), 0);
+    EXPECT_EQ(r.trace_find(quoted(CLUE_PROMPT), question), -1);
+    EXPECT_EQ(read_file_text(folder + "/WORDS.DSC"), old_dsc);
+    EXPECT_EQ(stored_count(read_file_text(folder + "/NEW.WRD"), 0), 1);
+}
+
 TEST(DictionarySession, TotalIsRefusedAtTheSectionThatExceedsIt) {
     const std::string folder = make_test_folder("total");
     HeadlessRun r =

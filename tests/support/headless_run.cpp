@@ -44,6 +44,7 @@ std::string test_name() {
 // Removed when the tests end.
 struct PublicBase {
     std::string path;
+    pid_t owner = getpid(); // a forked child (death tests) must leave it
     PublicBase() {
         char pattern[] = "/tmp/veldorankis-public-XXXXXX";
         if (mkdtemp(pattern)) {
@@ -53,7 +54,7 @@ struct PublicBase {
     }
     ~PublicBase() {
         std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
+        if (!path.empty() && getpid() == owner) fs::remove_all(path, ignored);
     }
 };
 PublicBase& public_base() {
@@ -80,11 +81,36 @@ const std::string& public_program() {
     return copy;
 }
 
+namespace {
+// Short names for the test folders: the build tree's path can be long, and a
+// dictionary's base name may not be (it has to fit the program's 128-byte
+// name buffer). The links go when the tests end; the folders stay.
+struct LinkBase {
+    std::string path;
+    int next = 0;
+    pid_t owner = getpid(); // a forked child (death tests) must leave them
+    LinkBase() {
+        char pattern[] = "/tmp/veldorankis-runs-XXXXXX";
+        if (mkdtemp(pattern)) path = pattern;
+    }
+    ~LinkBase() {
+        std::error_code ignored;
+        // Removes the links, not their targets.
+        if (!path.empty() && getpid() == owner) fs::remove_all(path, ignored);
+    }
+};
+} // namespace
+
 std::string make_test_folder(const std::string& name) {
     fs::path dir = fs::path(VK_BINARY_DIR) / "test-runs" / (test_name() + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    return dir.string();
+    static LinkBase links;
+    if (links.path.empty()) return dir.string();
+    const std::string link = links.path + "/" + std::to_string(links.next++);
+    std::error_code failed;
+    fs::create_directory_symlink(dir, link, failed);
+    return failed ? dir.string() : link;
 }
 
 namespace {
