@@ -48,8 +48,11 @@ else()
         COMMAND ${CMAKE_COMMAND} -E make_directory ${VK_SHARE_DIR}
         # Import appends to a dictionary that exists; this one is made afresh.
         COMMAND ${CMAKE_COMMAND} -E remove -f ${VK_SHARE_DIR}/WORDS.WRD ${VK_SHARE_DIR}/WORDS.DSC
-        COMMAND $<TARGET_FILE:veldorankis-words> import ${VK_WORD_LIST} ${VK_SHARE_DIR}/WORDS
-        COMMAND $<TARGET_FILE:veldorankis-words> stats ${VK_SHARE_DIR}/WORDS
+        # Run in the folder: a base name must fit the dictionary's 128-byte name buffer,
+        # and the build folder's path may be long.
+        COMMAND ${CMAKE_COMMAND} -E chdir ${VK_SHARE_DIR}
+                $<TARGET_FILE:veldorankis-words> import ${VK_WORD_LIST} WORDS
+        COMMAND ${CMAKE_COMMAND} -E chdir ${VK_SHARE_DIR} $<TARGET_FILE:veldorankis-words> stats WORDS
         DEPENDS ${VK_WORD_LIST} veldorankis-words
         COMMENT "Default dictionary WORDS.WRD and WORDS.DSC"
         VERBATIM)
@@ -68,7 +71,8 @@ endif()
 # The fill benchmark over the shipped data: cmake --build BUILD --target bench_shipped_fill
 if(TARGET bench_composition_fill AND NOT VK_MISSING)
     add_custom_target(bench_shipped_fill
-        COMMAND $<TARGET_FILE:bench_composition_fill> ${VK_SHARE_DIR}/WORDS ${CMAKE_SOURCE_DIR}/data/GRATING.NET
+        COMMAND ${CMAKE_COMMAND} -E chdir ${VK_SHARE_DIR}
+                $<TARGET_FILE:bench_composition_fill> WORDS ${CMAKE_SOURCE_DIR}/data/GRATING.NET
         DEPENDS bench_composition_fill default_data
         USES_TERMINAL
         VERBATIM)
