@@ -85,28 +85,20 @@ class Lattice:
 def lines_of(lat):
     """Runs of open edges: (direction, first point, edge count)."""
     runs = []
-    for j in range(lat.h):
-        i = 0
-        while i < lat.w:
-            if (i, j) in lat.across:
-                k = i
-                while (k, j) in lat.across:
-                    k += 1
-                runs.append(("across", (i, j), k - i))
-                i = k
-            else:
-                i += 1
-    for i in range(lat.w):
-        j = 0
-        while j < lat.h:
-            if (i, j) in lat.down:
-                k = j
-                while (i, k) in lat.down:
-                    k += 1
-                runs.append(("down", (i, j), k - j))
-                j = k
-            else:
-                j += 1
+    for direction, edges, outer, inner, point in (
+            ("across", lat.across, lat.h, lat.w, lambda a, b: (b, a)),
+            ("down", lat.down, lat.w, lat.h, lambda a, b: (a, b))):
+        for a in range(outer):
+            b = 0
+            while b < inner:
+                if point(a, b) in edges:
+                    k = b
+                    while point(a, k) in edges:
+                        k += 1
+                    runs.append((direction, point(a, b), k - b))
+                    b = k
+                else:
+                    b += 1
     return runs
 
 
