@@ -114,3 +114,20 @@ if kill -0 "$app" 2>/dev/null; then echo "the last menu entry did not end the pr
 wait "$app"
 status=$?
 [ "$status" -eq 0 ] || { echo "exit status $status"; cat "$log"; exit 1; }
+
+# Closing the window ends the program the orderly way, with status 0.
+closer="$build/send_close"
+if [ -x "$closer" ]; then
+    ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$program" --scale 1 >>"$log" 2>&1 &
+    app=$!
+    win=$(timeout 20 xdotool search --sync --name '^Veldorankis$' | head -n 1)
+    [ -n "$win" ] || { echo "no window appeared the second time"; exit 1; }
+    sleep 0.5
+    "$closer" "$win" || { echo "could not ask the window to close"; exit 1; }
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$app" 2>/dev/null; then echo "closing the window did not end the program"; exit 1; fi
+    wait "$app"
+    status=$?
+    [ "$status" -eq 0 ] || { echo "closed window: exit status $status"; cat "$log"; exit 1; }
+    echo "closing the window ended the program with status 0"
+fi
