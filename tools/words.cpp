@@ -76,28 +76,6 @@ std::string date_text(const DateStamp& d) {
     return buf;
 }
 
-std::string lower_word(const char* letter_codes) {
-    std::string s;
-    for (const char* p = letter_codes; *p; ++p) {
-        // Letter codes are the capitals' keys; the small letters' keys read the same word.
-        const char c = *p;
-        if (c >= 'A' && c <= 'Z')
-            s += static_cast<char>(c - 'A' + 'a');
-        else
-            switch (c) {
-            case '<': s += ','; break;
-            case '>': s += '.'; break;
-            case ':': s += ';'; break;
-            case '{': s += '['; break;
-            case '"': s += '\''; break;
-            case '?': s += '/'; break;
-            case '}': s += ']'; break;
-            default: s += c; break;
-            }
-    }
-    return keyboard_to_utf8(s);
-}
-
 // ---- Import ----
 
 enum Reason {
@@ -366,7 +344,8 @@ int import_list(const char* list, const char* base, bool keep_yo) {
         std::vector<Entry> fresh;
         for (Entry& e : entries) {
             if (present.count(e.word))
-                refused.add(ALREADY_THERE, e.line, "\"" + lower_word(e.word.c_str()) + "\"");
+                refused.add(ALREADY_THERE, e.line,
+                            "\"" + letter_codes_to_utf8(e.word.c_str()) + "\"");
             else
                 fresh.push_back(std::move(e));
         }
@@ -463,7 +442,7 @@ int export_list(const char* base, const char* out_path) {
     size_t unreadable = 0;
     for (int s = 0; s < SECTION_COUNT; ++s) {
         for (int32_t i = 0; i < dictionary.sections[s].word_count; ++i) {
-            std::string line = lower_word(read_word(s, i));
+            std::string line = letter_codes_to_utf8(read_word(s, i));
             if (dictionary.has_clues) {
                 size_t bad = 0;
                 const std::string clue = keyboard_to_utf8(read_clue(s, i), &bad);

@@ -174,9 +174,8 @@ template <class Map> KeyboardText convert_utf8(std::string_view utf8, Map map) {
 } // namespace
 
 KeyboardText utf8_to_keyboard(std::string_view utf8, bool keep_yo) {
-    return convert_utf8(utf8, [keep_yo](char32_t c) {
-        return c == 0xFFFD ? char(0) : keyboard_byte(c, keep_yo);
-    });
+    return convert_utf8(
+        utf8, [keep_yo](char32_t c) { return c == 0xFFFD ? char(0) : keyboard_byte(c, keep_yo); });
 }
 
 KeyboardText utf8_to_letter_codes(std::string_view utf8, bool keep_yo) {
@@ -198,4 +197,26 @@ std::string describe_char(char32_t c) {
     std::string s;
     append_utf8(s, c);
     return s;
+}
+
+std::string letter_codes_to_utf8(const char* letter_codes) {
+    std::string s;
+    for (const char* p = letter_codes; *p; ++p) {
+        // Letter codes are the capitals' keys; the small letters' keys read the same word.
+        const char c = *p;
+        if (c >= 'A' && c <= 'Z')
+            s += static_cast<char>(c - 'A' + 'a');
+        else
+            switch (c) {
+            case '<': s += ','; break;
+            case '>': s += '.'; break;
+            case ':': s += ';'; break;
+            case '{': s += '['; break;
+            case '"': s += '\''; break;
+            case '?': s += '/'; break;
+            case '}': s += ']'; break;
+            default: s += c; break;
+            }
+    }
+    return keyboard_to_utf8(s);
 }

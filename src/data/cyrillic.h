@@ -37,4 +37,7 @@ KeyboardText utf8_to_keyboard(std::string_view utf8, bool keep_yo);
 KeyboardText utf8_to_letter_codes(std::string_view utf8, bool keep_yo);
 
 // One character of UTF-8 as text (for messages), "U+XXXX" for a control.
+// A word of letter codes in small Cyrillic letters, as word lists write it.
+std::string letter_codes_to_utf8(const char* letter_codes);
+
 std::string describe_char(char32_t c);
