@@ -6,7 +6,7 @@
 #include "bench_machine.h"
 #include "dictionary/dictionary_file.h"
 #include "shell/keys.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 int main() {
     using clock = std::chrono::steady_clock;

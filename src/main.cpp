@@ -5,9 +5,9 @@
 #include "platform/headless/headless_machine.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_machine.h"
-#include "shell/options.h"
+#include "app/options.h"
 #include "shell/random.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
     Options o;

@@ -11,7 +11,7 @@
 #include "shell/menu.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
-#include "shell/startup.h"
+#include "shell/exit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "shell/line_input.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
-#include "shell/startup.h"
+#include "shell/exit.h"
 
 namespace {
 

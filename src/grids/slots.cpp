@@ -5,7 +5,7 @@
 
 #include "data/grid_texts.h"
 #include "shell/messages.h"
-#include "shell/startup.h"
+#include "shell/exit.h"
 
 SlotTable slot_table;
 FillState fill_state;

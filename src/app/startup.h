@@ -2,8 +2,6 @@
 
 // Runs the program from start-up to the end; never returns.
 [[noreturn]] void run_program(const char* dictionary_name);
-// The one orderly way out: catalogue written, hooks removed, text mode, status 0.
-[[noreturn]] void exit_program();
 
 // Start-up up to the main menu, for tests and benchmarks that go on from there.
 void start_up(const char* dictionary_name);

@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "grids/grid_menu.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "shell/exit.h"
 #include "shell/keys.h"
 #include "shell/menu.h"
 #include "shell/messages.h"
@@ -47,9 +48,19 @@ void show_f2_legend() {
     print_at(34, 336, "%s", F2_LEGEND);
 }
 
+void close_program() {
+    close_dictionary();
+    close_pointing_devices();
+    leave_graphics();
+    stop_tune();
+    if (library_file) std::fclose(library_file);
+    library_file = nullptr;
+}
+
 } // namespace
 
 void start_up(const char* dictionary_name) {
+    set_exit_cleanup(close_program);
     start_timer_chain();
     set_quit_handler(exit_program);
     open_pointing_devices(0);
@@ -106,20 +117,4 @@ void main_loop() {
 void run_program(const char* dictionary_name) {
     start_up(dictionary_name);
     main_loop();
-}
-
-void exit_program() {
-    static bool exiting = false;
-    if (!exiting) {
-        exiting = true;
-        close_dictionary();
-        close_pointing_devices();
-        leave_graphics();
-        stop_tune();
-        if (library_file) std::fclose(library_file);
-        library_file = nullptr;
-    }
-    // Destroying the machine stops its timer and sound and shows the last picture.
-    set_machine(nullptr);
-    std::exit(0);
 }
