@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         SdlOptions s;
         s.scale = o.scale;
         s.fullscreen = o.fullscreen;
+        s.keyboard = o.keyboard;
         s.printer = o.printer;
         s.date = o.date;
         s.date_given = o.date_given;
