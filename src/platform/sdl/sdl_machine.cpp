@@ -18,6 +18,7 @@
 #include "platform/png_file.h"
 #include "platform/printer_sink.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_picture.h"
 #include "platform/sdl/sdl_speaker.h"
 
 namespace {
@@ -86,8 +87,7 @@ class SdlMachine final : public Machine {
   private:
     void pump(bool force);
     void handle(const SDL_Event& e);
-    void present(bool force);
-    void draw_texture();
+    void present(bool at_once);
     void wait_for_input(uint64_t until_ns);
     void wait_ns(uint64_t ns);
     bool idle();
@@ -97,11 +97,9 @@ class SdlMachine final : public Machine {
     SdlOptions opts_;
     PrinterSink printer_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SdlPicture picture_;
     SdlSpeaker speaker_;
     PictureSource source_ = nullptr;
-    uint32_t argb_[PICTURE_WIDTH * PICTURE_HEIGHT];
 
     std::deque<Keystroke> keys_;    // the type-ahead buffer
     std::deque<Keystroke> pending_; // typed, not yet let into the buffer
@@ -164,22 +162,15 @@ bool SdlMachine::open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    // The picture is scaled into the window's own surface, which the display
+    // takes as it is (shared memory on X11): cheap on any display, with or
+    // without a graphics card, where a software GL would cost a core.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window_)) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 PICTURE_WIDTH, PICTURE_HEIGHT);
-    if (!texture_) {
-        error = SDL_GetError();
-        return false;
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    picture_.redraw(window_);
 
     // No audio device is no error: the program goes on in silence.
     {
@@ -197,8 +188,6 @@ SdlMachine::~SdlMachine() {
     timer_wake_.notify_all();
     if (timer_thread_.joinable()) timer_thread_.join();
     speaker_.close();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -248,7 +237,7 @@ void SdlMachine::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            draw_texture();
+            picture_.redraw(window_);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -309,42 +298,17 @@ void SdlMachine::pump(bool force) {
     present(false);
 }
 
-void SdlMachine::draw_texture() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // The monitor was 4:3: the 640 x 350 picture fills the largest 4:3 box.
-    SDL_Rect dst;
-    if (w * 3 > h * 4) {
-        dst.h = h;
-        dst.w = h * 4 / 3;
-    } else {
-        dst.w = w;
-        dst.h = w * 3 / 4;
-    }
-    dst.x = (w - dst.w) / 2;
-    dst.y = (h - dst.h) / 2;
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
-}
-
-void SdlMachine::present(bool force) {
+// Shows the picture if it changed, at most 60 times a second unless at_once.
+void SdlMachine::present(bool at_once) {
     if (!source_) return;
     uint64_t now = SDL_GetTicks64();
-    if (!force && now - last_present_ < PRESENT_INTERVAL_MS) return;
+    if (!at_once && now - last_present_ < PRESENT_INTERVAL_MS) return;
     bool changed = false;
     const uint8_t* px = source_(&changed);
-    if (!changed && !force) return;
+    if (!changed) return;
     last_present_ = now;
-    if (changed) last_change_ = now;
-    const auto& pal = display_palette();
-    uint32_t lut[16];
-    for (int i = 0; i < 16; ++i)
-        lut[i] = 0xFF000000u | (uint32_t(pal[size_t(i)].r) << 16) |
-                 (uint32_t(pal[size_t(i)].g) << 8) | pal[size_t(i)].b;
-    for (int i = 0; i < PICTURE_WIDTH * PICTURE_HEIGHT; ++i) argb_[i] = lut[px[i] & 15];
-    SDL_UpdateTexture(texture_, nullptr, argb_, PICTURE_WIDTH * 4);
-    draw_texture();
+    last_change_ = now;
+    picture_.show(window_, px, false);
 }
 
 bool SdlMachine::key_look() {

@@ -100,6 +100,13 @@ void SdlSpeaker::fill(float* out, int n) {
 
     const float ramp = 1.0f / (static_cast<float>(rate_) * RAMP_MS / 1000.0f);
     std::lock_guard<std::mutex> lock(mutex_);
+    if (divisor_ == 0 && level_ <= 0.0f &&
+        (changes_.empty() || changes_.front().at_ns > clock_ns_ + uint64_t(n) * sample_ns)) {
+        // Silence, as most of the time: nothing to make.
+        std::fill(out, out + n, 0.0f);
+        clock_ns_ += uint64_t(n) * sample_ns;
+        return;
+    }
     for (int i = 0; i < n; ++i, clock_ns_ += sample_ns) {
         while (!changes_.empty() && changes_.front().at_ns <= clock_ns_) {
             divisor_ = changes_.front().divisor;
