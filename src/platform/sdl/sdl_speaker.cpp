@@ -13,6 +13,7 @@ constexpr float RAMP_MS = 2.0f; // starts and stops without a click
 // step, and the least silence that is heard between two beeps.
 constexpr uint64_t STEP_NS = 50'000;
 constexpr uint64_t GAP_NS = 4'000'000;
+constexpr uint64_t MAX_LAG_NS = 250'000'000;
 
 // PolyBLEP: removes the aliasing of the square wave's jumps.
 double poly_blep(double t, double dt) {
@@ -57,8 +58,12 @@ void SdlSpeaker::close() {
 }
 
 void SdlSpeaker::pace(uint32_t divisor) {
-    uint64_t until = last_change_ns_ + STEP_NS;
-    if (divisor != 0 && last_divisor_ == 0) until = std::max(until, last_off_ns_ + GAP_NS);
+    uint64_t until;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        until = last_change_ns_ + STEP_NS;
+        if (divisor != 0 && last_divisor_ == 0) until = std::max(until, last_off_ns_ + GAP_NS);
+    }
     uint64_t now = steady_ns();
     if (now >= until) return;
     if (until - now > 1'000'000)
@@ -69,17 +74,15 @@ void SdlSpeaker::pace(uint32_t divisor) {
 
 void SdlSpeaker::change(uint32_t divisor, bool from_program) {
     if (!device_) return;
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (divisor == last_divisor_) return;
-    if (from_program) {
-        lock.unlock();
-        pace(divisor);
-        lock.lock();
-    }
+    // Every call from the program takes its time, also one that leaves the
+    // divisor as it was (near 4 kHz, neighbouring hertz share a divisor).
+    if (from_program) pace(divisor);
+    std::lock_guard<std::mutex> lock(mutex_);
     const uint64_t now = steady_ns();
+    last_change_ns_ = now;
+    if (divisor == last_divisor_) return;
     if (divisor == 0) last_off_ns_ = now;
     last_divisor_ = divisor;
-    last_change_ns_ = now;
     changes_.push_back(Change{now, divisor});
 }
 
@@ -90,13 +93,15 @@ void SdlSpeaker::callback(void* self, Uint8* stream, int len) {
 
 void SdlSpeaker::fill(float* out, int n) {
     // The samples made now play about two buffers from now; they show what
-    // the speaker did that long ago. When the callbacks drift from the
-    // clock (a stall, a device that runs fast), the delay starts afresh.
+    // the speaker did that long ago. A device that takes its samples a little
+    // slower than the clock (a loaded machine) lets the sound fall behind a
+    // little, its changes still apart; only a stall, or a device that runs
+    // ahead of the changes being made, starts the delay afresh.
     const uint64_t sample_ns = 1'000'000'000ULL / static_cast<uint64_t>(rate_);
     const uint64_t delay = 2ULL * static_cast<uint64_t>(samples_) * sample_ns;
     const uint64_t now = steady_ns();
     const uint64_t want = now > delay ? now - delay : 0;
-    if (clock_ns_ == 0 || clock_ns_ + delay < want || clock_ns_ > want + delay) clock_ns_ = want;
+    if (clock_ns_ == 0 || clock_ns_ + MAX_LAG_NS < want || clock_ns_ > now) clock_ns_ = want;
 
     const float ramp = 1.0f / (static_cast<float>(rate_) * RAMP_MS / 1000.0f);
     std::lock_guard<std::mutex> lock(mutex_);
