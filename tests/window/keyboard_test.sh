@@ -3,7 +3,8 @@
 # sent through XTest under the Russian layout. The punctuation keys must store
 # the program's codes of what is printed on them (and the program's own table
 # with --keyboard classic), a word typed 10 ms a key with rollover must keep
-# every letter, and a 150 ms tap of Down must move a menu bar by one item.
+# every letter, a text pasted with Ctrl+V must arrive whole, and a 150 ms tap
+# of Down must move a menu bar by one item.
 set -u
 program=$(realpath "$1")
 build=$(realpath "$2")
@@ -112,6 +113,43 @@ rollover('gjkrf')
 tap(ENTER, gap=0.3)
 rollover('ntrcnjdsq')
 tap(ENTER, gap=0.6)
+# A third word, whose text is pasted with Ctrl+V from the clipboard.
+from Xlib import Xatom
+from Xlib.protocol import event as xevent
+text = 'Кот, ёж.'.encode()
+owner = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+CLIPBOARD, UTF8, TARGETS = (d.intern_atom(n) for n in ('CLIPBOARD', 'UTF8_STRING', 'TARGETS'))
+owner.set_selection_owner(CLIPBOARD, X.CurrentTime)
+d.sync()
+def serve(seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        while d.pending_events():
+            e = d.next_event()
+            if e.type != X.SelectionRequest:
+                continue
+            prop = e.property if e.property != X.NONE else e.target
+            if e.target == TARGETS:
+                e.requestor.change_property(prop, Xatom.ATOM, 32, [TARGETS, UTF8])
+            elif e.target in (UTF8, Xatom.STRING):
+                e.requestor.change_property(prop, e.target, 8, text)
+            else:
+                prop = X.NONE
+            e.requestor.send_event(xevent.SelectionNotify(time=e.time, requestor=e.requestor,
+                                                          selection=e.selection, target=e.target,
+                                                          property=prop))
+            d.flush()
+        time.sleep(0.005)
+for ch in 'rjn':
+    tap(LETTERS[ch])
+tap(ENTER, gap=0.3)
+CTRL, V = 29, 47
+key(CTRL, True)
+key(V, True)
+key(V, False)
+key(CTRL, False)
+serve(1.5)
+tap(ENTER, gap=0.6)
 tap(LETTERS['a'])
 tap(LETTERS['b'])
 tap(ENTER, gap=0.6)             # too short: back to the dictionary menu
@@ -155,7 +193,7 @@ folder, want, seen = sys.argv[1], sys.argv[2].encode('latin-1'), sys.argv[3]
 wrd = open(folder + '/WORDS.WRD', 'rb').read()
 dsc = open(folder + '/WORDS.DSC', 'rb').read()
 ok = True
-for word in (b'CKJDJ', b'GJKRF'):
+for word in (b'CKJDJ', b'GJKRF', b'RJN'):
     if word not in wrd:
         print('word', word, 'missing: typing lost letters')
         ok = False
@@ -163,6 +201,9 @@ texts = [dsc[i:i + 64].split(b'\0')[0] for i in range(0, len(dsc), 64)]
 texts = [t for t in texts if t]
 if want not in texts:
     print('text %r not stored; texts: %r' % (want, texts))
+    ok = False
+if b'Rjn^ /;&' not in texts:
+    print('pasted text not stored; texts: %r' % texts)
     ok = False
 if b'Ntrcnjdsq' not in texts and b'ntrcnjdsq' not in texts:
     print('fast text lost letters; texts: %r' % texts)

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/paste.h"
 #include "platform/pc_keyboard.h"
 #include "platform/png_file.h"
 #include "platform/printer_sink.h"
@@ -87,6 +88,7 @@ class SdlMachine final : public Machine {
   private:
     void pump(bool force);
     void handle(const SDL_Event& e);
+    void paste();
     void present(bool at_once);
     void wait_for_input(uint64_t until_ns);
     void wait_ns(uint64_t ns);
@@ -259,6 +261,10 @@ void SdlMachine::handle(const SDL_Event& e) {
         }
         if (f && f(scan, false)) break;
         SDL_Keymod m = SDL_GetModState();
+        if (sc == SDL_SCANCODE_V && (m & KMOD_CTRL) && !(m & KMOD_ALT)) {
+            paste();
+            break;
+        }
         KeyModifiers mods{(m & KMOD_SHIFT) != 0, (m & KMOD_CTRL) != 0, (m & KMOD_ALT) != 0,
                           (m & KMOD_CAPS) != 0};
         Keystroke k;
@@ -287,6 +293,16 @@ void SdlMachine::handle(const SDL_Event& e) {
     }
     default: break;
     }
+}
+
+// Ctrl+V types the clipboard's text, one key per look like any typing.
+void SdlMachine::paste() {
+    if (!SDL_HasClipboardText()) return;
+    char* text = SDL_GetClipboardText();
+    if (!text) return;
+    for (const Keystroke& k : pasted_keys(text))
+        if (pending_.size() < PENDING_KEYS) pending_.push_back(k);
+    SDL_free(text);
 }
 
 void SdlMachine::pump(bool force) {
