@@ -358,6 +358,7 @@ bool SdlMachine::key_take(Keystroke& k) {
 
 void SdlMachine::mouse_take_motion(int& dx, int& dy) {
     pump(false);
+    if (motion_x_ == 0 && motion_y_ == 0 && idle()) wait_for_input(next_tick_ns_.load());
     dx = motion_x_;
     dy = motion_y_;
     motion_x_ = motion_y_ = 0;
@@ -365,6 +366,8 @@ void SdlMachine::mouse_take_motion(int& dx, int& dy) {
 
 uint8_t SdlMachine::mouse_buttons() {
     pump(false);
+    // A button held still (a menu following the pointer) waits as keys do.
+    if (buttons_ != 0 && idle()) wait_for_input(next_tick_ns_.load());
     return buttons_;
 }
 
@@ -385,6 +388,8 @@ void SdlMachine::wait_for_input(uint64_t until_ns) {
     if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
         handle(e);
         pump(true);
+    } else {
+        last_pump_ = SDL_GetTicks64(); // the wait has just looked at the events
     }
 }
 
