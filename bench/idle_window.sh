@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the program costs while it waits, in a real window under Xvfb with an
 # audio thread (SDL's disk driver into /dev/null): the share of one core and
-# the wake-ups a second of all its threads, at the title screen (scale 2) and
-# idle at the main menu. Targets: the title below 15 % of a core, the menu
+# the wake-ups a second of all its threads, at the title screen (scale 2),
+# idle at the main menu and at a prompt. Targets: the title below 15 % of a core, the menu
 # below 0.5 % and fewer than 100 wake-ups a second.
 # Usage: bench/idle_window.sh [PROGRAM]   (default: build/release/veldorankis)
 set -euo pipefail
@@ -55,7 +55,7 @@ c0, s0, t0 = sample()
 time.sleep(secs)
 c1, s1, t1 = sample()
 cpu = 100.0 * (c1 - c0) / os.sysconf('SC_CLK_TCK') / (t1 - t0)
-print('%-26s %5.1f %% of a core, %4.0f wake-ups/s' % (what, cpu, (s1 - s0) / (t1 - t0)))
+print('%-30s %5.1f %% of a core, %4.0f wake-ups/s' % (what, cpu, (s1 - s0) / (t1 - t0)))
 PY
 }
 
@@ -68,6 +68,11 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key space
 sleep 2
 measure 10 "main menu, idle"
+xdotool key 1
+sleep 0.5
+xdotool key 1
+sleep 1
+measure 5 "word prompt, cursor blinking"
 kill "$app"
 wait "$app" 2>/dev/null || true
 app=
