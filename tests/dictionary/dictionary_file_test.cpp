@@ -334,11 +334,14 @@ TEST_F(DictionaryFile, FullSectionTestUsesBlocks) {
 
 TEST_F(DictionaryFile, AbandonedCreationLeavesNothing) {
     ASSERT_EQ(begin_new_dictionary(base.c_str()), DictionaryStatus::OK);
-    EXPECT_TRUE(std::filesystem::exists(base + ".WRD"));
+    // Until it is complete the new dictionary has only its temporary name.
+    EXPECT_FALSE(std::filesystem::exists(base + ".WRD"));
+    EXPECT_TRUE(std::filesystem::exists(base + ".WRD~new"));
     for (int s = 0; s < 5; ++s) lay_out_section(dictionary.sections, s, 1, today);
     // Closing half way, as the exit does, deletes it instead of writing a catalogue.
     EXPECT_TRUE(close_dictionary_files());
     EXPECT_FALSE(std::filesystem::exists(base + ".WRD"));
+    EXPECT_FALSE(std::filesystem::exists(base + ".WRD~new"));
     EXPECT_FALSE(dictionary.dictionary_open);
     // An existing word file is never created over.
     write_test_dictionary(folder);

@@ -50,6 +50,9 @@ void HeadlessMachine::trace_line(const std::string& line) {
 }
 
 void HeadlessMachine::press(uint8_t ascii, uint8_t scan) {
+    // What the screen showed before this key is on disk, even if the
+    // program is killed later.
+    if (trace_) std::fflush(trace_);
     // Every key passes the keyboard filter as a make and a break code.
     bool taken = filter_ && filter_(scan, false);
     if (filter_) filter_(scan, true);
