@@ -452,8 +452,10 @@ DictionaryStatus open_word_file(const char* base, OpenMode mode) {
         fd = open_locked(found, update ? O_RDWR : O_RDONLY, update ? LOCK_EX : LOCK_SH, &busy);
         if (fd < 0) return busy ? DictionaryStatus::IN_USE : DictionaryStatus::OPEN_FAILED;
         if (!file_exists(found + SWAP_MARK_SUFFIX)) {
-            // Unmarked temporaries are an unfinished new pair: the old pair stands.
-            if (update) remove_leftovers(found);
+            // Unmarked temporaries are an unfinished new pair: the old pair
+            // stands. Whoever makes one holds the word file exclusively, so
+            // none is under way while we hold any lock on it.
+            remove_leftovers(found);
             break;
         }
         if (attempt > 0) {
@@ -714,6 +716,7 @@ bool commit_relayout() {
         return false;
     }
     sync_folder_of(word_file);
+    crash_point("relayout-built");
     int m = open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     const char note[] = "new pair complete: rename it into place\n";
     if (m < 0 || !write_all(m, note, sizeof note - 1, 0) || fsync(m) != 0) {
