@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/crash_point.h"
@@ -403,14 +404,14 @@ bool same_name(const std::string& a, const std::string& b) {
 // file whose name up to its first dot is the text file's ("A.B.WRD" and
 // "A.WRD" both use A.DSC).
 bool text_file_taken(const char* text_file, const char* word_file) {
-    const std::string text = text_file;
-    const size_t slash = text.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : text.substr(0, slash + 1);
-    const std::string text_name = slash == std::string::npos ? text : text.substr(slash + 1);
-    const std::string own =
-        std::string(word_file).substr(std::string(word_file).rfind('/') == std::string::npos
-                                          ? 0
-                                          : std::string(word_file).rfind('/') + 1);
+    auto split = [](const std::string& path) {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return std::pair<std::string, std::string>(".", path);
+        return std::pair<std::string, std::string>(path.substr(0, slash + 1),
+                                                   path.substr(slash + 1));
+    };
+    const auto [folder, text_name] = split(text_file);
+    const std::string own = split(word_file).second;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;
     bool taken = false;
