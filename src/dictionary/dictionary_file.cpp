@@ -124,6 +124,16 @@ bool extend_file(int fd, int64_t size) {
     return e == 0;
 }
 
+// Takes a lock without waiting; false only when another program holds one.
+// A file system that cannot lock at all does not keep the files from use.
+bool take_lock(int fd, int lock) {
+    while (flock(fd, lock | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno != EWOULDBLOCK;
+    }
+    return true;
+}
+
 // Opens path and takes the lock without waiting; busy tells whether another
 // program holds it. When the name was given to another file between the open
 // and the lock (a re-layout renaming into place), the new file is taken.
@@ -132,8 +142,8 @@ int open_locked(const std::string& path, int flags, int lock, bool* busy) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         int fd = open(path.c_str(), flags | O_CLOEXEC);
         if (fd < 0) return -1;
-        if (flock(fd, lock | LOCK_NB) != 0) {
-            *busy = errno == EWOULDBLOCK;
+        if (!take_lock(fd, lock)) {
+            *busy = true;
             close(fd);
             return -1;
         }
@@ -343,7 +353,7 @@ enum class Leftover : uint8_t { NONE, REMOVED, IN_USE };
 Leftover remove_leftover(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Leftover::NONE;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!take_lock(fd, LOCK_EX)) {
         close(fd);
         return Leftover::IN_USE;
     }
@@ -552,7 +562,7 @@ DictionaryStatus start_new_word_file(const char* path) {
     if (remove_leftover(temp) == Leftover::IN_USE) return DictionaryStatus::IN_USE;
     int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return DictionaryStatus::CREATE_FAILED;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!take_lock(fd, LOCK_EX)) {
         close(fd);
         return DictionaryStatus::IN_USE;
     }
@@ -639,7 +649,7 @@ bool create_new_text_file() {
     if (fd < 0) return false;
     int64_t slots = 0;
     for (int s = 0; s < SECTION_COUNT; ++s) slots += section_capacity(s);
-    bool made = flock(fd, LOCK_EX | LOCK_NB) == 0 && extend_file(fd, slots * CLUE_RECORD_SIZE);
+    bool made = take_lock(fd, LOCK_EX) && extend_file(fd, slots * CLUE_RECORD_SIZE);
     crash_point("text-file-made");
     if (made && !relayout) {
         // A new dictionary's text file takes its name at once: a name that
@@ -809,10 +819,12 @@ bool would_overwrite_dictionary(const char* path, const char* base) {
         text_file_name(w, t);
         if (same_file(st, resolve_file_name(w)) || same_file(st, resolve_file_name(t))) return true;
     }
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Devices and pipes are never dictionaries; only files are looked into.
+    if (!S_ISREG(st.st_mode)) return false;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char head[SIGNATURE_SIZE] = {};
-    const bool signed_file = S_ISREG(st.st_mode) && read_upto(fd, head, sizeof head, 0) &&
+    const bool signed_file = read_upto(fd, head, sizeof head, 0) &&
                              std::memcmp(head, CATALOGUE_SIGNATURE, SIGNATURE_SIZE) == 0;
     close(fd);
     return signed_file;
