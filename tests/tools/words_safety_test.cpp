@@ -94,6 +94,13 @@ TEST(WordsToolSafety, ARelayoutKilledAtAnyStepLeavesOnePair) {
         ASSERT_TRUE(export_of(base) == numbered_list(0, 200));
         // 400 more words do not fit the room left: the dictionary is laid out anew.
         EXPECT_EQ(tool({"import", folder + "/b.txt", base}, c.crash_at).status, -1);
+        // The program finishes or drops an interrupted re-layout as the tool does.
+        if (n % 2 == 0) {
+            const HeadlessRun r =
+                run_headless_bare(folder, std::string(STARTUP_KEYS) + "wait 1 Esc\n", {"D"});
+            EXPECT_TRUE(r.trace_has("30 16 15 own \"1& Ckjdfhm  \"")); // its main menu
+            EXPECT_FALSE(fs::exists(base + ".WRD~swap"));
+        }
         // Every word with its own clue, in the old pair or the new one.
         EXPECT_TRUE(export_of(base) == numbered_list(0, c.new_pair ? 600 : 200));
         EXPECT_FALSE(leftovers(folder));

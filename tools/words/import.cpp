@@ -1,21 +1,14 @@
 // import: a UTF-8 word list into a new or an existing dictionary.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
-#include <iostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/cyrillic.h"
-#include "platform/files.h"
 #include "shell/letters.h"
 #include "shell/program_state.h"
 #include "words.h"
