@@ -654,8 +654,10 @@ bool create_new_text_file() {
     if (made && !relayout) {
         // A new dictionary's text file takes its name at once: a name that
         // cannot be given (a folder there) is a text file that cannot be made.
+        // Another word file that appeared meanwhile may have taken the name.
         const std::string target = resolve_file_name(text_path);
-        made = fdatasync(fd) == 0 && rename(temp.c_str(), target.c_str()) == 0;
+        made = !text_file_taken(text_path, word_path) && fdatasync(fd) == 0 &&
+               rename(temp.c_str(), target.c_str()) == 0;
         if (made) {
             std::memcpy(created_text_path, target.c_str(),
                         std::min(target.size() + 1, sizeof created_text_path));
