@@ -256,9 +256,12 @@ TEST(DictionarySafety, KillNineAtRandomMomentsLosesNothingEchoed) {
         ASSERT_EQ(section_zero(timing).words.size(), WORDS);
         if (first < 0) first = elapsed();
         if (last < 0) last = elapsed();
-        const long from = std::max(0L, first - (last - first) / 4 - 3000), to = last + 2000;
-        int midway = 0; // kills that came while words were being added
-        for (int k = 0; k < 20; ++k) {
+        long from = std::max(0L, first - (last - first) / 4 - 3000), to = last + 2000;
+        // A busy machine shifts that stretch: a kill that found nothing stored
+        // moves the earliest moment on, one that found everything the latest
+        // back, until enough kills have come while words were being added.
+        int midway = 0;
+        for (int k = 0; k < 80 && (k < 20 || midway < 5); ++k) {
             SCOPED_TRACE(k);
             const std::string folder =
                 make_test_folder((create ? "create-" : "add-") + std::to_string(k));
@@ -266,16 +269,20 @@ TEST(DictionarySafety, KillNineAtRandomMomentsLosesNothingEchoed) {
             Start how;
             how.kill_after_us = std::uniform_int_distribution<long>(from, to)(random);
             const HeadlessRun r = run(folder, folder + "-io", keys, how);
+            size_t stored_words = 0;
             if (fs::exists(folder + "/WORDS.WRD")) {
                 const Section stored = section_zero(folder);
                 expect_echoes_stored(r, stored);
-                midway += !stored.words.empty() && stored.words.size() < WORDS;
+                stored_words = stored.words.size();
             } else {
                 EXPECT_TRUE(echoes(r).words.empty());
             }
             expect_name_still_works(folder);
+            if (stored_words == 0 && how.kill_after_us < to) from = how.kill_after_us;
+            if (stored_words == WORDS && how.kill_after_us > from) to = how.kill_after_us;
+            midway += stored_words > 0 && stored_words < WORDS;
         }
-        EXPECT_GT(midway, 0);
+        EXPECT_GE(midway, 5);
     }
 }
 
