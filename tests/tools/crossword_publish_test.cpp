@@ -280,6 +280,56 @@ TEST(PublishPdf, A4WithHeadingsEveryClueAndAnAnswerPage) {
     }
 }
 
+TEST(PublishPdf, LongClueListsRunOnToAFurtherPageWithNothingLost) {
+    // The largest grid: 12 rows of five 4-letter slots, each word with a
+    // clue of its own.
+    const std::string dir = make_test_folder("pdf_long");
+    std::vector<std::string> rows;
+    for (int y = 0; y < MAX_ROWS; ++y)
+        rows.push_back(y % 2 ? std::string(MAX_COLUMNS, '.') : "NOOO.NOOO.NOOO.NOOO.NOOO.");
+    clear_grid_cells();
+    for (int y = 0; y < MAX_ROWS; ++y) {
+        for (int x = 0; x < MAX_COLUMNS; ++x)
+            cell_at(x, y) =
+                static_cast<uint8_t>(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]);
+        grid.row_width[y] = MAX_COLUMNS;
+    }
+    grid.row_count = MAX_ROWS;
+    ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+    ASSERT_EQ(slot_table.slot_count, 60);
+    fixture::Sections words;
+    fixture::generate_words(words, {0, 60}, 5);
+    ASSERT_EQ(words[1].size(), 60u);
+    for (int16_t s = 0; s < 60; ++s) {
+        auto& e = words[1][static_cast<size_t>(s)];
+        for (int16_t k = 0; k < 4; ++k)
+            slot_table.pattern[k][s] = static_cast<uint8_t>(e.word[static_cast<size_t>(k)]);
+        e.clue = "gjlcrfprf yjvth " + std::to_string(s + 1) + " lkz ghjdthrb gthtyjcf cnhjr&";
+    }
+    reset_fill_state();
+    grid.grid_source = GRID_FROM_LIBRARY;
+    ASSERT_TRUE(write_crossword_file(dir + "/LONG.CRS", current_crossword()));
+    ASSERT_TRUE(fixture::write_dictionary(dir + "/WORDS", words));
+
+    const Result r = tool("pdf " + q(dir + "/LONG.CRS"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string pdf = q(dir + "/LONG.pdf");
+    EXPECT_NE(run("pdfinfo " + pdf).output.find("Pages:           3"), std::string::npos);
+    const std::string clues = flattened(run("pdftotext -f 1 -l 2 " + pdf + " -").output);
+    EXPECT_NE(run("pdftotext -f 2 -l 2 " + pdf + " -").output.find("Подсказка"), std::string::npos)
+        << "the list did not run on";
+    EXPECT_EQ(clues.find("По вертикали"), std::string::npos) << "a heading without a list";
+    for (int n = 1; n <= 60; ++n) {
+        const std::string clue = std::to_string(n) + ". Подсказка номер " + std::to_string(n) +
+                                 " для проверки переноса строк.";
+        const size_t at = clues.find(clue);
+        EXPECT_NE(at, std::string::npos) << clue;
+        if (at != std::string::npos) {
+            EXPECT_EQ(clues.find(clue, at + 1), std::string::npos) << clue;
+        }
+    }
+}
+
 TEST(PublishSvg, EveryCellARectNumbersAndLettersAsText) {
     const std::string dir = ragged_folder("svg", FILLED);
     const std::string crs = q(dir + "/ZIMA.CRS");
@@ -304,6 +354,13 @@ TEST(PublishErrors, RefusedWithStatusTwoAndNothingOverwritten) {
     fs::create_directory(dir + "/notexts");
     write_ragged_dictionary(dir + "/notexts/WORDS");
     fs::remove(dir + "/notexts/WORDS.DSC");
+    fs::create_directory(dir + "/partial");
+    fixture::Sections partial;
+    partial[0] = {{"KTC", "Hjof"}};
+    partial[1] = {{"KE:F", "Djlf"}};
+    partial[2] = {{"CERYJ", "Nrfym"}};
+    ASSERT_TRUE(fixture::write_dictionary(dir + "/partial/WORDS", partial));
+    fs::copy_file(crs, dir + "/partial/ZIMA.CRS");
     fs::create_directory(dir + "/empty");
     fs::copy_file(crs, dir + "/empty/ZIMA.CRS");
     fs::copy_file(crs, dir + "/notexts/ZIMA.CRS");
@@ -336,6 +393,7 @@ TEST(PublishErrors, RefusedWithStatusTwoAndNothingOverwritten) {
         {"fold $/ZIMA.CRS", 2, "unknown command 'fold'"},
         // What works, with the dictionary and without it, and the help.
         {"pdf $/ZIMA.CRS -o $/out.pdf", 0, ""},
+        {"ipuz $/partial/ZIMA.CRS", 0, "warning: 2 down (ЖУК) is not in the dictionary"},
         {"ipuz $/empty/ZIMA.CRS --no-clues", 0, ""},
         {"pdf $/notexts/ZIMA.CRS --no-clues", 0, ""},
         {"svg $/empty/ZIMA.CRS", 0, ""},

@@ -14,7 +14,7 @@ constexpr double PAGE_W = 595.276, PAGE_H = 841.89;
 constexpr double MARGIN = 42.52;
 constexpr double TEXT_W = PAGE_W - 2 * MARGIN;
 constexpr double BOTTOM = PAGE_H - MARGIN;
-constexpr double MAX_CELL = 40.0;
+constexpr double MAX_CELL = 56.7; // 20 mm: a small grid is not blown up to the page width
 // The grid leaves this much of the page to the clues under it.
 constexpr double PUZZLE_GRID_SHARE = 0.58, ANSWER_GRID_SHARE = 0.45;
 
@@ -178,16 +178,17 @@ bool pdf_document(const Publication& p, bool with_clues, std::string& out, std::
 
     heading(page, p.title);
     draw_grid(page, p, false, PUZZLE_GRID_SHARE);
+    // A grid without words of one direction has no list of it.
     if (with_clues) {
-        flow(page, list_markup("По горизонтали", p.across, false));
-        flow(page, list_markup("По вертикали", p.down, false));
+        if (!p.across.empty()) flow(page, list_markup("По горизонтали", p.across, false));
+        if (!p.down.empty()) flow(page, list_markup("По вертикали", p.down, false));
     }
     page.next();
 
     heading(page, "Ответы");
     draw_grid(page, p, true, ANSWER_GRID_SHARE);
-    flow(page, list_markup("По горизонтали", p.across, true));
-    flow(page, list_markup("По вертикали", p.down, true));
+    if (!p.across.empty()) flow(page, list_markup("По горизонтали", p.across, true));
+    if (!p.down.empty()) flow(page, list_markup("По вертикали", p.down, true));
     cairo_show_page(cr);
 
     const cairo_status_t st = cairo_status(cr);
