@@ -179,6 +179,12 @@ TEST(GeneratorSession, F2DuringAGenerationStopsTheTuneAndStartsItAgain) {
     EXPECT_GE(longest_gap, 3900);
     EXPECT_LE(longest_gap, 4600);
     EXPECT_GT(tones_after_gap, 10);
+    // The finished grid rings its chime while the next size is asked.
+    const int prompt = r.trace_find("10 336 15 own \"Hfpvths (\"", done);
+    const int menu = r.trace_find("92 56 15 own", prompt);
+    ASSERT_GT(prompt, done);
+    EXPECT_GT(r.trace_find(" tone ", done), prompt);
+    EXPECT_LT(r.trace_find(" tone ", done), menu);
 }
 
 } // namespace
