@@ -60,8 +60,9 @@ uint8_t cell_colour(const std::vector<uint8_t>& pic, int ox, int oy, int x, int 
 
 TEST(GeneratorSession, SizesSummariesAndTheNetFile) {
     const std::string folder = make_test_folder("generator_sizes");
-    const HeadlessRun r = run_headless(folder, generator_keys() + size_keys("15 13") + "snap g1 " +
-                                                   size_keys("12 11.") + "Esc wait 1 \"0\"");
+    const HeadlessRun r =
+        run_headless(folder, generator_keys() + size_keys("15 13") + "snap g1 " +
+                                 size_keys("12 11.") + size_keys("") + "Esc wait 1 \"0\"");
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     int at = r.trace_find("10 336 15 own \"Hfpvths (\"");
     ASSERT_GE(at, 0);
@@ -80,6 +81,8 @@ TEST(GeneratorSession, SizesSummariesAndTheNetFile) {
     const std::string slots = r.trace[static_cast<size_t>(at + 1)];
     EXPECT_EQ(slots.rfind("10 40 15 own \"   Ckjd % ", 0), 0u) << slots;
     EXPECT_EQ(slots.substr(slots.size() - 2), "&\"") << slots;
+    // An empty answer makes the last size again.
+    EXPECT_GE(r.trace_find("10 20 15 own \"Hti/nrf % 12 [ 11&\"", at + 1), 0);
     expect_net(folder, 12, 11);
 
     // The first grid on the screen: the cells mirror left-right and top-bottom.
@@ -96,6 +99,20 @@ TEST(GeneratorSession, SizesSummariesAndTheNetFile) {
             EXPECT_EQ(c, cell_colour(pic, ox, oy, x, 12 - y)) << x << "," << y;
         }
     EXPECT_GT(letters, 40);
+}
+
+TEST(GeneratorSession, ANetFileThatCannotBeWrittenIsSkipped) {
+    const std::string folder = make_test_folder("generator_no_net");
+    fs::create_directories(folder + "/NET");
+    const HeadlessRun r =
+        run_headless(folder, generator_keys() + size_keys("11 11") + "Esc wait 1 \"0\"");
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const int done = r.trace_find("10 20 15 own \"Hti/nrf % 11 [ 11 \"");
+    ASSERT_GE(done, 0);
+    // The next thing on the status line is the size prompt: no message.
+    EXPECT_EQ(r.trace_find("10 336 15 own", done),
+              r.trace_find("10 336 15 own \"Hfpvths (\"", done));
+    EXPECT_TRUE(fs::is_directory(folder + "/NET"));
 }
 
 TEST(GeneratorSession, AnEmptyFirstAnswerMakesNineteenByNineteen) {
