@@ -2,18 +2,29 @@
 
 namespace {
 void (*quit_handler)() = nullptr;
+void (*close_handler)() = nullptr;
 bool quitting = false;
 } // namespace
 
 void set_quit_handler(void (*handler)()) {
     quit_handler = handler;
 }
+void set_close_handler(void (*handler)()) {
+    close_handler = handler;
+}
 void reset_quit() {
     quitting = false;
 }
 
 void check_quit() {
-    if (quitting || !quit_handler || !machine().quit_requested()) return;
+    if (quitting || !quit_handler) return;
+    if (!machine().quit_requested()) {
+        if (!take_window_close()) return;
+        if (close_handler) {
+            close_handler(); // may ask first, and return when the user stays
+            return;
+        }
+    }
     quitting = true;
     quit_handler();
 }
