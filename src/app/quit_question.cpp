@@ -7,7 +7,6 @@
 #include "crossword/saved_state.h"
 #include "data/shell_texts.h"
 #include "devices/screen.h"
-#include "shell/exit.h"
 #include "shell/messages.h"
 
 namespace {
@@ -61,8 +60,4 @@ bool may_quit() {
     const bool yes = k == 'L' || k == 'l';
     if (!yes) copy.give_back();
     return yes;
-}
-
-void close_asked() {
-    if (may_quit()) exit_program();
 }

@@ -64,7 +64,7 @@ void start_up(const char* dictionary_name) {
     set_exit_cleanup(close_program);
     start_timer_chain();
     set_quit_handler(exit_program);
-    set_close_handler(close_asked);
+    set_close_handler(may_quit);
     open_pointing_devices(0);
     read_today();
     build_clue_format();

@@ -2,14 +2,14 @@
 
 namespace {
 void (*quit_handler)() = nullptr;
-void (*close_handler)() = nullptr;
+bool (*close_handler)() = nullptr;
 bool quitting = false;
 } // namespace
 
 void set_quit_handler(void (*handler)()) {
     quit_handler = handler;
 }
-void set_close_handler(void (*handler)()) {
+void set_close_handler(bool (*handler)()) {
     close_handler = handler;
 }
 void reset_quit() {
@@ -20,10 +20,7 @@ void check_quit() {
     if (quitting || !quit_handler) return;
     if (!machine().quit_requested()) {
         if (!take_window_close()) return;
-        if (close_handler) {
-            close_handler(); // may ask first, and return when the user stays
-            return;
-        }
+        if (close_handler && !close_handler()) return; // the user stays
     }
     quitting = true;
     quit_handler();
