@@ -41,14 +41,9 @@ std::string svg_text(const Publication& p, bool solution) {
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(w) + "mm\" height=\"" +
            number(h) + "mm\" viewBox=\"0 0 " + number(w) + " " + number(h) + "\">\n";
     out += "<title>" + xml_escaped(p.title) + "</title>\n";
-    out += "<style>\n"
-           ".cell{fill:#fff;stroke:#000;stroke-width:0.3}\n"
-           ".block{fill:#000;stroke:#000;stroke-width:0.3}\n"
-           ".number{font-family:'PT Sans','DejaVu Sans',sans-serif;font-size:2.6px}\n"
-           ".letter{font-family:'PT Sans','DejaVu Sans',sans-serif;font-size:5.4px;"
-           "text-anchor:middle}\n"
-           "</style>\n";
-    out += "<g id=\"cells\">\n";
+    // Presentation attributes rather than a style sheet: layout programs
+    // read them all.
+    out += "<g id=\"cells\" stroke=\"#000\" stroke-width=\"0.3\">\n";
     std::string texts;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
@@ -57,17 +52,22 @@ std::string svg_text(const Publication& p, bool solution) {
             const double cx = MARGIN + x * SVG_CELL_MM, cy = MARGIN + y * SVG_CELL_MM;
             std::string cls = c.kind == PublishedCellKind::BLOCK ? "block" : "cell";
             if (c.fixed) cls += " fixed";
-            out += "<rect class=\"" + cls + "\" x=\"" + number(cx) + "\" y=\"" + number(cy) +
-                   "\" width=\"" + number(SVG_CELL_MM) + "\" height=\"" + number(SVG_CELL_MM) +
-                   "\"/>\n";
+            out += "<rect class=\"" + cls + "\" fill=\"" +
+                   (c.kind == PublishedCellKind::BLOCK ? "#000" : "#fff") + "\" x=\"" + number(cx) +
+                   "\" y=\"" + number(cy) + "\" width=\"" + number(SVG_CELL_MM) + "\" height=\"" +
+                   number(SVG_CELL_MM) + "\"/>\n";
             if (c.number > 0)
-                texts += "<text class=\"number\" x=\"" + number(cx + 0.6) + "\" y=\"" +
-                         number(cy + 2.5) + "\">" + std::to_string(c.number) + "</text>\n";
+                texts += "<text class=\"number\" font-size=\"2.6\" x=\"" + number(cx + 0.6) +
+                         "\" y=\"" + number(cy + 2.5) + "\">" + std::to_string(c.number) +
+                         "</text>\n";
             if (solution && !c.letter.empty())
-                texts += "<text class=\"letter\" x=\"" + number(cx + SVG_CELL_MM / 2) + "\" y=\"" +
+                texts += "<text class=\"letter\" font-size=\"5.4\" text-anchor=\"middle\" x=\"" +
+                         number(cx + SVG_CELL_MM / 2) + "\" y=\"" +
                          number(cy + SVG_CELL_MM * 0.78) + "\">" + xml_escaped(c.letter) +
                          "</text>\n";
         }
-    out += "</g>\n<g id=\"texts\">\n" + texts + "</g>\n</svg>\n";
+    out += "</g>\n<g id=\"texts\" font-family=\"PT Sans, DejaVu Sans, sans-serif\" "
+           "fill=\"#000\">\n" +
+           texts + "</g>\n</svg>\n";
     return out;
 }
