@@ -13,8 +13,8 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/data/desktop/start-in-folder
         DESTINATION ${VK_LAUNCHER_DIR})
 
 configure_file(${CMAKE_SOURCE_DIR}/data/desktop/veldorankis.desktop.in
-               ${CMAKE_BINARY_DIR}/share/applications/veldorankis.desktop @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/share/applications/veldorankis.desktop
+               ${CMAKE_BINARY_DIR}/desktop/veldorankis.desktop @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/desktop/veldorankis.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/icon/veldorankis.svg
