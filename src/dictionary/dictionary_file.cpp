@@ -780,6 +780,10 @@ DictionaryStatus open_dictionary_files(const char* base, OpenMode mode) {
     return DictionaryStatus::OK;
 }
 
+DictionaryStatus open_dictionary_for_reading(const char* base) {
+    return open_dictionary_files(base, OpenMode::READ_ONLY);
+}
+
 DictionaryStatus create_dictionary_files(const char* base,
                                          const int64_t (&requested)[SECTION_COUNT]) {
     DictionaryStatus st = begin_new_dictionary(base);

@@ -159,6 +159,10 @@ bool creating_new_dictionary();
 DictionaryStatus open_dictionary_files(const char* base, OpenMode mode = OpenMode::UPDATE);
 DictionaryStatus create_dictionary_files(const char* base,
                                          const int64_t (&requested)[SECTION_COUNT]);
+// Opens both files read-only, for tools that only read: records can be read
+// as usual, writes are ignored, and closing writes nothing back (the same
+// as open_dictionary_files with OpenMode::READ_ONLY).
+DictionaryStatus open_dictionary_for_reading(const char* base);
 
 // Re-layout of the open dictionary (opened for update): begin_relayout keeps
 // the old pair open and locked and starts a new word file under the
