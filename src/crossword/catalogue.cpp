@@ -17,7 +17,7 @@ void begin_page() {
     fill_rect(5, 5, 634, 22);
     set_colour(15);
     set_text_background(0, 1);
-    print_at(CATALOGUE_HEADING_X, CATALOGUE_HEADING_Y, "%s", CATALOGUE_HEADING);
+    print_at(CRS_CATALOGUE_HEADING_X, CRS_CATALOGUE_HEADING_Y, "%s", CRS_CATALOGUE_HEADING);
     set_text_background(0, 0);
     // File names are typed in Latin letters and shown so.
     install_glyph_table(rom_font_8, 8, 0);
@@ -28,9 +28,9 @@ bool next_page_wanted() {
     set_colour(1);
     fill_rect(5, 310, 634, 327);
     set_colour(15);
-    print_at(STATUS_TEXT_X, STATUS_TEXT_Y, "%s", ESC_KEY_NAME);
+    print_at(STATUS_TEXT_X, STATUS_TEXT_Y, "%s", CRS_ESC_KEY_NAME);
     install_glyph_table(own_glyph_table, 8, 32);
-    print_at(PAGE_END_HINT_X, STATUS_TEXT_Y, "%s", PAGE_END_HINT);
+    print_at(CRS_PAGE_END_HINT_X, STATUS_TEXT_Y, "%s", CRS_PAGE_END_HINT);
     const KeyCode key = wait_key();
     clear_status_line();
     return key != KEY_ESCAPE;
@@ -45,23 +45,23 @@ void list_crosswords() {
         clear_status_line();
         return;
     }
-    int r = CATALOGUE_FIRST_ROW, x = CATALOGUE_FIRST_X;
+    int r = CRS_CATALOGUE_FIRST_ROW, x = CRS_CATALOGUE_FIRST_X;
     for (const std::string& name : names) {
-        if (r == CATALOGUE_END_ROW) {
+        if (r == CRS_CATALOGUE_END_ROW) {
             if (!next_page_wanted()) return;
-            r = CATALOGUE_FIRST_ROW;
-            x = CATALOGUE_FIRST_X;
+            r = CRS_CATALOGUE_FIRST_ROW;
+            x = CRS_CATALOGUE_FIRST_X;
         }
-        if (r == CATALOGUE_FIRST_ROW && x == CATALOGUE_FIRST_X) begin_page();
+        if (r == CRS_CATALOGUE_FIRST_ROW && x == CRS_CATALOGUE_FIRST_X) begin_page();
         const std::string shown = name.substr(0, name.find('.'));
         print_at(x, 10 * r, "%10s", shown.c_str());
-        x += CATALOGUE_COLUMN_STEP;
-        if (x > CATALOGUE_LAST_X) {
+        x += CRS_CATALOGUE_COLUMN_STEP;
+        if (x > CRS_CATALOGUE_LAST_X) {
             ++r;
-            x = CATALOGUE_FIRST_X;
+            x = CRS_CATALOGUE_FIRST_X;
         }
     }
-    if (x != CATALOGUE_FIRST_X) ++r;
+    if (x != CRS_CATALOGUE_FIRST_X) ++r;
     set_colour(1);
     fill_rect(5, static_cast<uint16_t>(10 * r), 634, static_cast<uint16_t>(10 * r + 17));
     set_colour(15);

@@ -39,23 +39,23 @@ bool is_yes(KeyCode key) {
 
 void save_crossword() {
     if (grid.grid_source == GRID_NONE) {
-        show_message("%s", NOTHING_TO_SAVE_TEXT);
+        show_message("%s", CRS_NOTHING_TO_SAVE_TEXT);
         clear_status_line();
         return;
     }
     for (;;) {
         const std::string name = ask_file_name();
         if (name.empty()) break;
-        if (crossword_file_exists(name) && !is_yes(show_message("%s", OVERWRITE_QUESTION)))
+        if (crossword_file_exists(name) && !is_yes(show_message("%s", CRS_OVERWRITE_QUESTION)))
             continue;
         const Crossword c = current_crossword();
         const CrosswordWrite written = write_crossword_file_checked(name, c);
         if (written == CrosswordWrite::CREATE_FAILED) {
-            show_message("%s", CREATE_FAILED_TEXT);
+            show_message("%s", CRS_CREATE_FAILED_TEXT);
             continue;
         }
         if (written == CrosswordWrite::WRITE_FAILED) {
-            show_message("%s", WRITE_FAILED_TEXT);
+            show_message("%s", CRS_WRITE_FAILED_TEXT);
             continue;
         }
         remember_saved_crossword();
@@ -75,7 +75,7 @@ void load_crossword_file(CrosswordFileMode mode) {
             continue;
         }
         if (magic == CrosswordRead::OPEN_FAILED) {
-            show_message("%s", READ_FAILED_TEXT);
+            show_message("%s", CRS_READ_FAILED_TEXT);
             continue;
         }
         if (magic == CrosswordRead::WRONG_MAGIC) {
@@ -84,7 +84,7 @@ void load_crossword_file(CrosswordFileMode mode) {
         }
         if (mode == CrosswordFileMode::DELETE) {
             if (!delete_crossword_file(name)) {
-                show_message("%s", READ_FAILED_TEXT);
+                show_message("%s", CRS_READ_FAILED_TEXT);
                 continue;
             }
             sweep(DELETE_SWEEP_FROM_HZ, DELETE_SWEEP_TO_HZ);
@@ -93,7 +93,7 @@ void load_crossword_file(CrosswordFileMode mode) {
         // Read whole into a scratch model: a damaged file leaves the crossword in memory as it was.
         Crossword c{};
         if (read_crossword_file(name, c) != CrosswordRead::OK) {
-            show_message("%s", READ_FAILED_TEXT);
+            show_message("%s", CRS_READ_FAILED_TEXT);
             continue;
         }
         install_crossword(c);

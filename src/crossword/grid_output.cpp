@@ -16,7 +16,7 @@ constexpr KeyCode KEY_TAB = 9;
 
 bool grid_in_memory() {
     if (grid.grid_source != GRID_NONE) return true;
-    show_message("%s", NOTHING_TO_OUTPUT_TEXT);
+    show_message("%s", CRS_NOTHING_TO_OUTPUT_TEXT);
     clear_status_line();
     return false;
 }

@@ -59,10 +59,10 @@ void send_band(int y0) {
 void show_printing_legend() {
     install_glyph_table(rom_font_8, 8, 0);
     set_colour(15);
-    print_at(PRINTING_ESC_X, STATUS_TEXT_Y, "%s", ESC_KEY_NAME);
+    print_at(CRS_PRINTING_ESC_X, STATUS_TEXT_Y, "%s", CRS_ESC_KEY_NAME);
     install_glyph_table(own_glyph_table, 8, 32);
-    print_at(STATUS_TEXT_X, STATUS_TEXT_Y, "%s", PRINTING_TEXT);
-    print_at(PRINTING_ESC_LEGEND_X, STATUS_TEXT_Y, "%s", PRINTING_ESC_LEGEND);
+    print_at(STATUS_TEXT_X, STATUS_TEXT_Y, "%s", CRS_PRINTING_TEXT);
+    print_at(CRS_PRINTING_ESC_LEGEND_X, STATUS_TEXT_Y, "%s", CRS_PRINTING_ESC_LEGEND);
 }
 
 } // namespace

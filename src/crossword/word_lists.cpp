@@ -32,9 +32,9 @@ int16_t slots_in_table() {
 void show_page_end_hint() {
     install_glyph_table(rom_font_8, 8, 0);
     set_colour(15);
-    print_at(STATUS_TEXT_X, STATUS_TEXT_Y, "%s", ESC_KEY_NAME);
+    print_at(STATUS_TEXT_X, STATUS_TEXT_Y, "%s", CRS_ESC_KEY_NAME);
     install_glyph_table(own_glyph_table, 8, 32);
-    print_at(PAGE_END_HINT_X, STATUS_TEXT_Y, "%s", PAGE_END_HINT);
+    print_at(CRS_PAGE_END_HINT_X, STATUS_TEXT_Y, "%s", CRS_PAGE_END_HINT);
 }
 
 // Prints the page when the printer is on, waits at the page end; false when
@@ -109,7 +109,7 @@ void append_entry(int16_t s, int number, ListEntry kind) {
 
 bool grid_in_memory() {
     if (grid.grid_source != GRID_NONE) return true;
-    show_message("%s", NOTHING_TO_OUTPUT_TEXT);
+    show_message("%s", CRS_NOTHING_TO_OUTPUT_TEXT);
     clear_status_line();
     return false;
 }
@@ -177,7 +177,7 @@ int write_numbered_list(uint8_t direction, const uint8_t* numbers, ListEntry kin
 void output_clue_lists() {
     if (!grid_in_memory()) return;
     if (!dictionary_has_clues()) {
-        show_message("%s", NO_CLUE_TEXTS_TEXT);
+        show_message("%s", CRS_NO_CLUE_TEXTS_TEXT);
         clear_status_line();
         return;
     }
