@@ -118,3 +118,23 @@ TEST(CrosswordMenuSession, ListsShowUnfilledAndUnknownWords) {
     EXPECT_GE(r.trace_find("own \"GJ DTHNBRFKB%\""), 0);
     EXPECT_TRUE(r.trace_has("8 8 15 own \"Gj ujhbpjynfkb%\""));
 }
+
+TEST(CrosswordMenuSession, TabTypedAheadAddsTheMakerMarkAndOtherKeysAreSwallowed) {
+    const std::string folder = prepare("maker_mark");
+    const HeadlessRun r =
+        run(folder, FILL + MENU + "\"6\" wait 1 ahead Tab wait 1 snap mark Enter wait 1 " +
+                        "\"7\" wait 1 ahead \"x\" wait 1 snap plain Enter wait 1 " + QUIT);
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const std::string notice = "28 311 14 own \"Rhjccdjhl cjcnfdkty d 2026 u&\"";
+    EXPECT_EQ(count(r, notice), 1);
+    const std::vector<uint8_t> mark = r.picture("mark"), plain = r.picture("plain");
+    ASSERT_FALSE(mark.empty());
+    ASSERT_FALSE(plain.empty());
+    int points = 0;
+    for (int y = 310; y < 317; ++y)
+        for (int x = 12; x < 21; ++x) points += pixel_at(mark, x, y) == 14;
+    EXPECT_EQ(points, 28);
+    EXPECT_NE(pixel_at(plain, 12, 310), 14);
+    // The swallowed "x" did not end the wait: Enter did, and the menu came back.
+    EXPECT_GE(r.trace_find("\"0& Ds[jl                    \"", r.trace_find("gjkyjq")), 0);
+}
