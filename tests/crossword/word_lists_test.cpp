@@ -125,3 +125,13 @@ TEST_F(WordLists, WithThePrinterTheLastPageIsPrintedAndNoKeyAwaited) {
         ++resets;
     EXPECT_EQ(resets, 1u) << "one hardcopy, after the down list";
 }
+
+TEST_F(WordLists, EscAtAPageEndEndsTheOutput) {
+    build(54, 3);
+    const std::vector<Drawn> d = run_answers("Esc", false);
+    const int hint = index_of(d, 42, 336, "- ds[jl d vty.^ GHJ<TK - ghjljk;tybt&");
+    ASSERT_GE(hint, 0);
+    for (size_t i = static_cast<size_t>(hint) + 1; i < d.size(); ++i)
+        EXPECT_NE(d[i].colour, 14) << "nothing more of the lists: " << d[i].text;
+    EXPECT_EQ(index_of(d, 8, 8, "Gj dthnbrfkb%"), -1);
+}
