@@ -60,15 +60,14 @@ bool write_pages_pdf(const std::string& path, const std::vector<PrintedPage>& pa
     return ok;
 }
 
-bool write_page_png(const std::string& path, const PrintedPage& page) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+namespace {
+
+// libpng reports errors by longjmp: this frame holds nothing that needs unwinding.
+bool write_png_rows(FILE* f, const PrintedPage& page, png_bytep row, size_t row_bytes) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<png_byte> row(static_cast<size_t>(page.width + 7) / 8);
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
     png_init_io(png, f);
@@ -79,15 +78,24 @@ bool write_page_png(const std::string& path, const PrintedPage& page) {
     png_set_pHYs(png, info, 3543, 2835, PNG_RESOLUTION_METER);
     png_write_info(png, info);
     for (int y = 0; y < page.height; ++y) {
-        for (png_byte& b : row) b = 0xFF;
+        for (size_t i = 0; i < row_bytes; ++i) row[i] = 0xFF;
         for (int x = 0; x < page.width; ++x)
-            if (page.dot(x, y))
-                row[static_cast<size_t>(x / 8)] &= static_cast<png_byte>(~(0x80 >> (x % 8)));
-        png_write_row(png, row.data());
+            if (page.dot(x, y)) row[x / 8] &= static_cast<png_byte>(~(0x80 >> (x % 8)));
+        png_write_row(png, row);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return true;
+}
+
+} // namespace
+
+bool write_page_png(const std::string& path, const PrintedPage& page) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::vector<png_byte> row(static_cast<size_t>(page.width + 7) / 8);
+    const bool ok = write_png_rows(f, page, row.data(), row.size());
+    return std::fclose(f) == 0 && ok;
 }
 
 std::string numbered_page_path(const std::string& path, int k) {
