@@ -36,6 +36,9 @@ uint8_t saved_catalogue[CATALOGUE_SIZE];
 
 bool creating = false;
 bool text_file_created = false;
+// Opened by a tool that only reads: the files are open read-only and
+// closing writes nothing back.
+bool read_only = false;
 char created_text_path[128];
 
 // The block of the last read, so that reads in index order need no division.
@@ -271,13 +274,15 @@ void text_file_name(const char* word_file, char (&out)[128]) {
     std::memcpy(out + keep, ".DSC", 5);
 }
 
-DictionaryStatus open_word_file(const char* base) {
+namespace {
+
+DictionaryStatus open_word_file_with(const char* base, int flags) {
     char path[128];
     if (!word_file_name(base, path)) return DictionaryStatus::OPEN_FAILED;
     const std::string found = resolve_file_name(path);
     struct stat st {};
     if (stat(found.c_str(), &st) != 0) return DictionaryStatus::NO_WORD_FILE;
-    int fd = open(found.c_str(), O_RDWR);
+    int fd = open(found.c_str(), flags);
     if (fd < 0) return DictionaryStatus::OPEN_FAILED;
     uint8_t cat[CATALOGUE_SIZE] = {};
     ssize_t got = 0;
@@ -311,13 +316,14 @@ DictionaryStatus open_word_file(const char* base) {
     std::memcpy(saved_catalogue, cat, sizeof cat);
     dictionary.dictionary_open = true;
     creating = false;
+    read_only = (flags & O_ACCMODE) == O_RDONLY;
     reset_hint();
     load_image();
     return DictionaryStatus::OK;
 }
 
-bool attach_text_file() {
-    int fd = open(resolve_file_name(text_path).c_str(), O_RDWR);
+bool attach_text_file_with(int flags) {
+    int fd = open(resolve_file_name(text_path).c_str(), flags);
     if (fd < 0) return false;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -328,6 +334,23 @@ bool attach_text_file() {
     text_fd = fd;
     dictionary.has_clues = true;
     return true;
+}
+
+} // namespace
+
+DictionaryStatus open_word_file(const char* base) {
+    return open_word_file_with(base, O_RDWR);
+}
+
+bool attach_text_file() {
+    return attach_text_file_with(O_RDWR);
+}
+
+DictionaryStatus open_dictionary_for_reading(const char* base) {
+    DictionaryStatus st = open_word_file_with(base, O_RDONLY);
+    if (st != DictionaryStatus::OK) return st;
+    if (!attach_text_file_with(O_RDONLY)) detach_text_file();
+    return DictionaryStatus::OK;
 }
 
 void detach_text_file() {
@@ -464,8 +487,9 @@ bool close_dictionary_files() {
         abandon_new_dictionary();
         return true;
     }
-    const bool written = write_catalogue();
+    const bool written = read_only || write_catalogue();
     forget_word_file();
+    read_only = false;
     return written;
 }
 

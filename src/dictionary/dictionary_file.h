@@ -131,6 +131,9 @@ bool creating_new_dictionary();
 DictionaryStatus open_dictionary_files(const char* base);
 DictionaryStatus create_dictionary_files(const char* base,
                                          const int64_t (&requested)[SECTION_COUNT]);
+// Opens both files read-only, for tools that only read: records can be read
+// as usual, writes fail, and closing writes nothing back.
+DictionaryStatus open_dictionary_for_reading(const char* base);
 
 // Writes the in-memory catalogue at offset 0 of the word file.
 bool write_catalogue();
