@@ -65,6 +65,10 @@ class Machine {
     virtual void set_text_mode(bool text) = 0; // for the window's title only
 
     virtual void printer_write(const uint8_t* bytes, size_t n) = 0;
+    // False once a write of the current hardcopy failed (it then goes nowhere).
+    virtual bool printer_job_ok() { return true; }
+    // The hardcopy is complete: it reaches its target now. False when any of it failed.
+    virtual bool printer_end_job() { return true; }
     virtual CalendarDate date() = 0;
     virtual uint32_t seconds_of_day() = 0;
 

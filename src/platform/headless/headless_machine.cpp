@@ -186,6 +186,10 @@ void HeadlessMachine::printer_write(const uint8_t* bytes, size_t n) {
     printer_->write(bytes, n);
 }
 
+bool HeadlessMachine::printer_end_job() {
+    return printer_->end_job();
+}
+
 CalendarDate HeadlessMachine::date() {
     if (opts_.date_given) return opts_.date;
     return system_date();
