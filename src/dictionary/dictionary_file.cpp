@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dictionary/dictionary_journal.h"
 #include "platform/files.h"
 #include "shell/letters.h"
 
@@ -274,6 +275,7 @@ void text_file_name(const char* word_file, char (&out)[128]) {
 DictionaryStatus open_word_file(const char* base) {
     char path[128];
     if (!word_file_name(base, path)) return DictionaryStatus::OPEN_FAILED;
+    finish_dictionary_journal(path);
     const std::string found = resolve_file_name(path);
     struct stat st {};
     if (stat(found.c_str(), &st) != 0) return DictionaryStatus::NO_WORD_FILE;
@@ -455,6 +457,16 @@ bool save_catalogue_if_changed() {
     encode_catalogue(dictionary.sections, cat);
     if (std::memcmp(cat, saved_catalogue, sizeof cat) == 0) return true;
     return write_catalogue();
+}
+
+const char* word_file_path() {
+    return word_path;
+}
+
+bool sync_dictionary_files() {
+    bool ok = word_fd >= 0 && fsync(word_fd) == 0;
+    if (text_fd >= 0) ok = fsync(text_fd) == 0 && ok;
+    return ok;
 }
 
 bool close_dictionary_files() {

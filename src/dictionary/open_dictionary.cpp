@@ -4,11 +4,12 @@
 #include "data/dictionary_texts.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_hooks.h"
+#include "dictionary/dictionary_journal.h"
+#include "shell/exit.h"
 #include "shell/keys.h"
 #include "shell/line_input.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
-#include "shell/exit.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ bool dictionary_is_open() {
 
 void close_dictionary() {
     if (!dictionary.dictionary_open) return;
+    commit_pending_work();
     if (!close_dictionary_files()) show_message(CATALOGUE_WRITE_FAILED);
 }
 
