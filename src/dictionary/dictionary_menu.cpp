@@ -7,11 +7,11 @@
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_hooks.h"
 #include "dictionary/dictionary_operations.h"
-#include "shell/exit.h"
 #include "shell/line_input.h"
 #include "shell/menu.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
+#include "shell/exit.h"
 
 namespace {
 

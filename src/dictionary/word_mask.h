@@ -3,6 +3,7 @@
 // letter, START_MARK any letter that may begin a word.
 #include "data/pattern_marks.h"
 
+
 inline bool forbidden_at_start(char c) {
     return c == '}' || c == 'M' || c == 'S' || c == 'Q';
 }
