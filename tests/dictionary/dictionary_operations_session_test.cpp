@@ -344,8 +344,7 @@ TEST(DictionaryOperations, SortingOneSectionDrawsTheBar) {
     EXPECT_EQ(pixel_at(pic, 626, 28), 1);
 }
 
-TEST(DictionaryOperations, EscapeStopsTheSortKeepingEveryWord) {
-    const std::string folder = make_test_folder("sort-escape");
+TEST(DictionaryOperations, StoppedSortsKeepEveryWord) {
     TestDictionary d;
     std::vector<std::string> words = distinct_words(400, 6, 'K');
     for (int i = 0; i < 100; ++i) words.push_back(words[static_cast<size_t>(i * 3)]);
@@ -353,17 +352,42 @@ TEST(DictionaryOperations, EscapeStopsTheSortKeepingEveryWord) {
     d.blocks[3] = 7;
     d.words[3] = words;
     give_texts(d, 3, "Text ");
-    write_test_dictionary(folder, d);
-    HeadlessRun r = run(folder, entry('9') + "\"6\" Enter wait 3000 Esc Space \"0\"\n");
+    struct Case {
+        const char* what;
+        std::string keys;
+    } cases[] = {
+        {"Esc", "wait 3000 Esc Space \"0\"\n"},
+        // The script ends in the middle: the program's orderly exit.
+        {"the orderly exit", "wait 3000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = make_test_folder(c.what);
+        write_test_dictionary(folder, d);
+        HeadlessRun r = run(folder, entry('9') + "\"6\" Enter " + c.keys);
+        ASSERT_EQ(r.status, 0);
+        const DecodedDictionary after = decode_folder(folder);
+        ASSERT_TRUE(after.ok);
+        const DecodedSection& s = after.sections[3];
+        EXPECT_LT(s.count, 500); // some duplicates went
+        EXPECT_GE(s.count, 400);
+        EXPECT_EQ(std::set<std::string>(s.words.begin(), s.words.end()),
+                  std::set<std::string>(words.begin(), words.end()));
+        EXPECT_FALSE(std::is_sorted(s.words.begin(), s.words.end(), collates_before));
+        for (size_t i = 0; i < s.words.size(); ++i) EXPECT_EQ(s.texts[i], "Text " + s.words[i]);
+        EXPECT_FALSE(sorted_today(s));
+    }
+}
+
+TEST(DictionaryOperations, WithoutTextsTheTextSearchIsRefused) {
+    const std::string folder = make_test_folder("no-texts");
+    TestDictionary d;
+    d.words[0] = {"AAA"};
+    write_test_dictionary(folder, d, "WORDS", false);
+    HeadlessRun r = run_headless_bare(folder, STARTUP_KEYS + std::string("\"L\" ") + MENU +
+                                                  entry('3') + "Space \"0\"\n");
     ASSERT_EQ(r.status, 0);
-    const DecodedDictionary after = decode_folder(folder);
-    ASSERT_TRUE(after.ok);
-    const DecodedSection& s = after.sections[3];
-    EXPECT_LT(s.count, 500);
-    EXPECT_GE(s.count, 400);
-    EXPECT_EQ(std::set<std::string>(s.words.begin(), s.words.end()),
-              std::set<std::string>(words.begin(), words.end()));
-    EXPECT_FALSE(std::is_sorted(s.words.begin(), s.words.end(), collates_before));
-    for (size_t i = 0; i < s.words.size(); ++i) EXPECT_EQ(s.texts[i], "Text " + s.words[i]);
-    EXPECT_FALSE(sorted_today(s));
+    const int message = r.trace_find(quoted(NO_TEXTS_HERE));
+    ASSERT_GE(message, 0);
+    EXPECT_EQ(r.trace_find(quoted(QUERY_PROMPT)), -1);
 }
