@@ -275,7 +275,9 @@ void text_file_name(const char* word_file, char (&out)[128]) {
 DictionaryStatus open_word_file(const char* base) {
     char path[128];
     if (!word_file_name(base, path)) return DictionaryStatus::OPEN_FAILED;
-    finish_dictionary_journal(path);
+    // A change a crash left half made is finished first; the dictionary is
+    // not used in a mixed state.
+    if (!finish_dictionary_journal(path)) return DictionaryStatus::OPEN_FAILED;
     const std::string found = resolve_file_name(path);
     struct stat st {};
     if (stat(found.c_str(), &st) != 0) return DictionaryStatus::NO_WORD_FILE;

@@ -252,6 +252,11 @@ bool finish_dictionary_journal(const char* word_path) {
         return true;
     }
     int word_fd = open(resolve_file_name(word_path).c_str(), O_RDWR);
+    if (word_fd < 0 && errno == ENOENT) {
+        // Nothing left that it could finish.
+        remove_journal(journal);
+        return true;
+    }
     if (word_fd < 0) return false;
     int text_fd = -1;
     for (const Record& r : records) {

@@ -31,7 +31,10 @@ void list_dictionary() {
     int y = START_ROW;
     if (n >= MIN_WORD_LENGTH && n <= MAX_WORD_LENGTH) {
         const int32_t k = read_decimal(p);
-        y = list_section(n - MIN_WORD_LENGTH, START_ROW, k > 1 ? k - 1 : 0);
+        const int s = n - MIN_WORD_LENGTH;
+        // Said rather than shown as nothing at all.
+        if (dictionary.sections[s].word_count <= 0) show_message(SECTION_EMPTY, n);
+        y = list_section(s, START_ROW, k > 1 ? k - 1 : 0);
     } else {
         bool any = false;
         for (int s = 0; s < SECTION_COUNT && y != 0; ++s) {

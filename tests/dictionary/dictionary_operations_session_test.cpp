@@ -269,6 +269,8 @@ TEST(DictionaryOperations, ListingBySectionAndStartWord) {
         // it (the "0" goes to the menu).
         {"Esc at a page end", "Enter Esc",
          std::vector<std::string>(whole.begin(), whole.begin() + 21)},
+        // An empty section says so; the message takes the key "x".
+        {"an empty section", "\"7\" Enter \"x\"", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,6 +278,7 @@ TEST(DictionaryOperations, ListingBySectionAndStartWord) {
         ASSERT_EQ(r.status, 0);
         const int prompt = r.trace_find(quoted(LISTING_PROMPT));
         EXPECT_EQ(listed(r, prompt), c.expect);
+        EXPECT_EQ(r.trace_has(status_text("Hfpltk 7 gecnjq&")), c.expect.empty());
         // Back in the main menu at the end: the dictionary menu was left with its "0".
         EXPECT_GT(r.trace_find("\"0& Ds[jl           \"", prompt), prompt);
     }
