@@ -42,7 +42,7 @@ LibraryStatus seek_header(FILE* f, int number) {
 // Sizes of the header in text_buffer; sets the origin that centres such a grid.
 LibraryStatus take_header_size(int* width, int* height) {
     header_size(text_buffer, width, height);
-    // Absurd sizes wrap like the 16-bit original; they are refused just below anyway.
+    // The origin is 16-bit: absurd sizes wrap; they are refused just below anyway.
     grid.origin_x = static_cast<int16_t>(CENTRE_X - 9LL * *width);
     grid.origin_y = static_cast<int16_t>(CENTRE_Y - 7LL * *height);
     if (*width < 1 || *width > MAX_COLUMNS || *height < 1 || *height > MAX_ROWS)

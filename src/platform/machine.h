@@ -73,7 +73,7 @@ class Machine {
         (void)x, (void)y, (void)colour, (void)font, (void)text;
     }
 
-    // Window closed, a signal, or (headless) the key script ran out.
+    // A signal, or (headless) the key script ran out; window closes come apart.
     virtual bool quit_requested() = 0;
 };
 
@@ -86,6 +86,10 @@ bool machine_installed();
 void request_quit();
 bool quit_flag();
 void clear_quit_request(); // for a fresh machine in tests
+// The user asked to close the window (a window manager's close button): the
+// program may ask first. Each request is taken once.
+void request_window_close();
+bool take_window_close();
 void install_quit_signals();
 
 // The computer's own date and time of day.

@@ -84,6 +84,7 @@ HeadlessMachine::Took HeadlessMachine::take_events(bool pointer_look) {
             pad_release_pit_ = now_pit_ + ms_to_pit_floor(e.ms);
             return Took::EVENT;
         }
+        case ScriptEvent::CLOSE: request_window_close(); return Took::EVENT;
         case ScriptEvent::MOUSE:
             motion_x_ += e.dx;
             motion_y_ += e.dy;

@@ -297,7 +297,7 @@ void SdlMachine::set_timer_divisor(uint32_t divisor) {
 
 void SdlMachine::handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: request_quit(); break;
+    case SDL_QUIT: request_window_close(); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
