@@ -24,6 +24,7 @@ namespace {
 
 constexpr int FIRST_PAIR_ROW = 35, PAIR_STEP = 30, LAST_PAIR_ROW = 315;
 constexpr int BAR_X = 14, BAR_WIDTH = 610;
+constexpr uint32_t POLL_EVERY = 32;
 
 class Sorting final : public SortWatcher {
   public:
@@ -74,7 +75,10 @@ class Sorting final : public SortWatcher {
 
     int y() const { return y_; }
 
-    bool stop() override { return poll_key() == KEY_ESCAPE; }
+    // The keyboard is looked at before every 32nd comparison: Esc still
+    // stops the sort between two comparisons, at once for the user, while
+    // the sort itself runs at the speed of comparisons, not of key polls.
+    bool stop() override { return (comparisons_++ % POLL_EVERY) == 0 && poll_key() == KEY_ESCAPE; }
 
     void duplicate(const SortSection& sec, int32_t kept, int32_t dropped) override {
         ++removed_;
@@ -111,6 +115,7 @@ class Sorting final : public SortWatcher {
     int s_, y_, length_;
     int removed_ = 0;
     int x_ = BAR_X, step_ = 0;
+    uint32_t comparisons_ = 0;
     SortSection sec_;
     std::vector<SortKey> before_;
     std::vector<ClueRecord> clues_; // by the index before the sort

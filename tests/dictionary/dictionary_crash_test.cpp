@@ -216,7 +216,7 @@ TEST(DictionaryCrash, KilledWhileSortingLosesNoWordAndNoText) {
     d.words[0] = {"KEEP"};
     const std::set<std::string> distinct(d.words[2].begin(), d.words[2].end());
     kill_at_random_moments(d, nullptr,
-                           {"sort", "\"9\" wait 1 \"5\" Enter wait 6000000 \"0\"\n",
+                           {"sort", "\"9\" wait 1 \"5\" Enter wait 400000 \"0\"\n",
                             [&](const DecodedDictionary& before, const DecodedDictionary& after) {
                                 const DecodedSection& s = after.sections[2];
                                 EXPECT_TRUE(texts_match(s));

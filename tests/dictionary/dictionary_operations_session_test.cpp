@@ -359,9 +359,9 @@ TEST(DictionaryOperations, StoppedSortsKeepEveryWord) {
         const char* what;
         std::string keys;
     } cases[] = {
-        {"Esc", "wait 3000 Esc Space \"0\"\n"},
+        {"Esc", "wait 60 Esc Space \"0\"\n"},
         // The script ends in the middle: the program's orderly exit.
-        {"the orderly exit", "wait 3000"},
+        {"the orderly exit", "wait 60"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
