@@ -70,7 +70,7 @@ std::string temporary_name(const std::string& journal) {
     return journal + "~";
 }
 
-// The word file name of the open dictionary's slots, and the bytes each write leaves.
+// Where word i of section s lies in the open dictionary's word file.
 uint32_t word_offset(int s, int32_t i) {
     const DictionarySection& sec = dictionary.sections[s];
     const int32_t block = int32_t{sec.first_block} + i / sec.words_per_block;
