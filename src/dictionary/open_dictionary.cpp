@@ -5,11 +5,11 @@
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_hooks.h"
 #include "dictionary/dictionary_journal.h"
+#include "shell/exit.h"
 #include "shell/keys.h"
 #include "shell/line_input.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
-#include "shell/exit.h"
 
 namespace {
 
