@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/dictionary_journal.h"
 #include "platform/crash_point.h"
 #include "platform/files.h"
 #include "shell/letters.h"
@@ -483,6 +484,21 @@ DictionaryStatus open_word_file(const char* base, OpenMode mode) {
         fd = -1;
         if (!finished) return DictionaryStatus::RELAYOUT_UNFINISHED;
     }
+    // A change a crash left half made is finished before anything is read;
+    // the dictionary is never used in a mixed state. Finishing writes, so a
+    // reader holds the word file exclusively meanwhile.
+    if (file_exists(resolve_file_name(journal_name(found.c_str())))) {
+        if (!update && !take_lock(fd, LOCK_EX)) {
+            close(fd);
+            return DictionaryStatus::IN_USE;
+        }
+        const bool finished = finish_dictionary_journal(found.c_str());
+        if (!update) take_lock(fd, LOCK_SH);
+        if (!finished) {
+            close(fd);
+            return DictionaryStatus::OPEN_FAILED;
+        }
+    }
     uint8_t cat[CATALOGUE_SIZE] = {};
     ssize_t got = 0;
     for (;;) {
@@ -862,6 +878,16 @@ bool save_catalogue_if_changed() {
     encode_catalogue(dictionary.sections, cat);
     if (std::memcmp(cat, saved_catalogue, sizeof cat) == 0) return true;
     return write_catalogue();
+}
+
+const char* word_file_path() {
+    return word_path;
+}
+
+bool sync_dictionary_files() {
+    bool ok = word_fd >= 0 && fsync(word_fd) == 0;
+    if (text_fd >= 0) ok = fsync(text_fd) == 0 && ok;
+    return ok;
 }
 
 bool close_dictionary_files() {

@@ -188,6 +188,10 @@ bool commit_dictionary();
 bool write_catalogue();
 // The same, only when counts or dates differ from what the file holds.
 bool save_catalogue_if_changed();
+// The word file's name, as it was opened or created.
+const char* word_file_path();
+// Forces what was written to the word and text files onto the disk.
+bool sync_dictionary_files();
 // Writes the catalogue and closes the word file (the text file stays
 // attached); false when the catalogue write failed (the file is closed all
 // the same). Nothing happens when no dictionary is open.

@@ -4,6 +4,7 @@
 #include "data/dictionary_texts.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_hooks.h"
+#include "dictionary/dictionary_journal.h"
 #include "shell/exit.h"
 #include "shell/keys.h"
 #include "shell/line_input.h"
@@ -129,6 +130,7 @@ bool dictionary_is_open() {
 
 void close_dictionary() {
     if (!dictionary.dictionary_open) return;
+    commit_pending_work();
     if (!close_dictionary_files()) show_message(CATALOGUE_WRITE_FAILED);
 }
 
