@@ -64,18 +64,6 @@ HeadlessRun run(const std::string& work, const std::string& io, const std::strin
     return finish(pid, io);
 }
 
-std::string quoted(const std::string& text) {
-    std::string q = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
-std::string status_text(const std::string& text) {
-    return "10 336 15 own " + quoted(text);
-}
-
 const std::string START = std::string(STARTUP_KEYS) + "F2\n"; // sound off: a short trace
 const std::string ADD = "\"1\" wait 1 \"1\" wait 1\n";        // dictionary menu, adding words
 const std::string MAIN_MENU_LINE = "30 16 15 own \"1& Ckjdfhm  \"";
