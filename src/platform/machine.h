@@ -25,6 +25,9 @@ struct CalendarDate {
 // Called for every make and break code the keyboard sends; returns true when
 // the key is taken (it then never enters the type-ahead buffer).
 using KeyboardFilter = bool (*)(uint8_t scan, bool release);
+// Turns text pasted into the window (UTF-8) into at most room keystrokes;
+// returns how many.
+using PasteFilter = size_t (*)(const char* utf8, Keystroke* out, size_t room);
 // Called once per timer tick, on the timer's own thread in the window.
 using TimerHandler = void (*)();
 // Gives the 640 x 350 colour indices to show, and whether they changed since
@@ -41,6 +44,7 @@ class Machine {
     virtual bool key_take(Keystroke& k) = 0; // removes the head, false when empty
     virtual void key_flush() = 0;
     virtual void set_keyboard_filter(KeyboardFilter f) = 0;
+    virtual void set_paste_filter(PasteFilter f) { (void)f; } // only a window pastes
 
     // Mouse: motion in counts (x right, y down) since the last call, and the
     // buttons held (bit 0 left, bit 1 middle, bit 2 right). Both are looks.
@@ -65,6 +69,10 @@ class Machine {
     virtual void set_text_mode(bool text) = 0; // for the window's title only
 
     virtual void printer_write(const uint8_t* bytes, size_t n) = 0;
+    // False once a write of the current hardcopy failed (it then goes nowhere).
+    virtual bool printer_job_ok() { return true; }
+    // The hardcopy is complete: it reaches its target now. False when any of it failed.
+    virtual bool printer_end_job() { return true; }
     virtual CalendarDate date() = 0;
     virtual uint32_t seconds_of_day() = 0;
 
@@ -73,7 +81,7 @@ class Machine {
         (void)x, (void)y, (void)colour, (void)font, (void)text;
     }
 
-    // Window closed, a signal, or (headless) the key script ran out.
+    // A signal, or (headless) the key script ran out; window closes come apart.
     virtual bool quit_requested() = 0;
 };
 
@@ -86,6 +94,10 @@ bool machine_installed();
 void request_quit();
 bool quit_flag();
 void clear_quit_request(); // for a fresh machine in tests
+// The user asked to close the window (a window manager's close button): the
+// program may ask first. Each request is taken once.
+void request_window_close();
+bool take_window_close();
 void install_quit_signals();
 
 // The computer's own date and time of day.

@@ -50,6 +50,9 @@ void HeadlessMachine::trace_line(const std::string& line) {
 }
 
 void HeadlessMachine::press(uint8_t ascii, uint8_t scan) {
+    // What the screen showed before this key is on disk, even if the
+    // program is killed later.
+    if (trace_) std::fflush(trace_);
     // Every key passes the keyboard filter as a make and a break code.
     bool taken = filter_ && filter_(scan, false);
     if (filter_) filter_(scan, true);
@@ -101,6 +104,7 @@ HeadlessMachine::Took HeadlessMachine::take_events(Look look) {
             pad_release_pit_ = now_pit_ + ms_to_pit_floor(e.ms);
             break;
         }
+        case ScriptEvent::CLOSE: request_window_close(); break;
         case ScriptEvent::MOUSE:
             motion_x_ += e.dx;
             motion_y_ += e.dy;
@@ -208,6 +212,10 @@ void HeadlessMachine::printer_write(const uint8_t* bytes, size_t n) {
     trace_line(std::to_string(now_ms()) + " printer \"" +
                escape_bytes(reinterpret_cast<const char*>(bytes), n) + "\"");
     printer_->write(bytes, n);
+}
+
+bool HeadlessMachine::printer_end_job() {
+    return printer_->end_job();
 }
 
 CalendarDate HeadlessMachine::date() {

@@ -14,7 +14,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/paste.h"
 #include "platform/pc_keyboard.h"
 #include "platform/png_file.h"
 #include "platform/printer_sink.h"
@@ -63,6 +62,7 @@ class SdlMachine final : public Machine {
     bool key_take(Keystroke& k) override;
     void key_flush() override { keys_.clear(); }
     void set_keyboard_filter(KeyboardFilter f) override { filter_.store(f); }
+    void set_paste_filter(PasteFilter f) override { paste_filter_.store(f); }
 
     void mouse_take_motion(int& dx, int& dy) override;
     uint8_t mouse_buttons() override;
@@ -81,6 +81,8 @@ class SdlMachine final : public Machine {
     void set_text_mode(bool) override {}
 
     void printer_write(const uint8_t* bytes, size_t n) override { printer_.write(bytes, n); }
+    bool printer_job_ok() override { return printer_.job_ok(); }
+    bool printer_end_job() override { return printer_.end_job(); }
     CalendarDate date() override;
     uint32_t seconds_of_day() override;
     bool quit_requested() override { return quit_flag(); }
@@ -107,6 +109,7 @@ class SdlMachine final : public Machine {
     std::deque<Keystroke> pending_; // typed, not yet let into the buffer
     int empty_looks_ = 0;
     std::atomic<KeyboardFilter> filter_{nullptr};
+    std::atomic<PasteFilter> paste_filter_{nullptr};
     int motion_x_ = 0, motion_y_ = 0;
     uint8_t buttons_ = 0;
     uint64_t last_pump_ = 0, last_present_ = 0, last_change_ = 0;
@@ -235,7 +238,7 @@ void SdlMachine::set_timer_divisor(uint32_t divisor) {
 
 void SdlMachine::handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: request_quit(); break;
+    case SDL_QUIT: request_window_close(); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -300,8 +303,10 @@ void SdlMachine::paste() {
     if (!SDL_HasClipboardText()) return;
     char* text = SDL_GetClipboardText();
     if (!text) return;
-    for (const Keystroke& k : pasted_keys(text))
-        if (pending_.size() < PENDING_KEYS) pending_.push_back(k);
+    PasteFilter f = paste_filter_.load();
+    Keystroke keys[PENDING_KEYS];
+    const size_t n = f ? f(text, keys, PENDING_KEYS - std::min(PENDING_KEYS, pending_.size())) : 0;
+    pending_.insert(pending_.end(), keys, keys + n);
     SDL_free(text);
 }
 

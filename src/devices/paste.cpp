@@ -1,4 +1,6 @@
-#include "platform/paste.h"
+#include "devices/paste.h"
+
+#include <algorithm>
 
 #include "data/cyrillic.h"
 #include "platform/pc_keyboard.h"
@@ -37,4 +39,11 @@ std::vector<Keystroke> pasted_keys(std::string_view utf8) {
         keys.push_back(Keystroke{byte, scan_code_for_char(byte)});
     }
     return keys;
+}
+
+size_t paste_filter(const char* utf8, Keystroke* out, size_t room) {
+    const std::vector<Keystroke> keys = pasted_keys(utf8);
+    const size_t n = std::min(room, keys.size());
+    std::copy_n(keys.begin(), n, out);
+    return n;
 }

@@ -10,3 +10,7 @@
 // letters as themselves); a line end is Enter. Characters that no key types
 // are left out.
 std::vector<Keystroke> pasted_keys(std::string_view utf8);
+
+// The same for the machine's paste: at most room keystrokes into out; returns
+// how many.
+size_t paste_filter(const char* utf8, Keystroke* out, size_t room);

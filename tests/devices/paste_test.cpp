@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/paste.h"
+#include "devices/paste.h"
 
 namespace {
 
