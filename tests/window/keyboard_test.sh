@@ -122,6 +122,8 @@ CLIPBOARD, UTF8, TARGETS = (d.intern_atom(n) for n in ('CLIPBOARD', 'UTF8_STRING
 owner.set_selection_owner(CLIPBOARD, X.CurrentTime)
 d.sync()
 def serve(seconds):
+    # Until a while after the program first asked for the text (a loaded
+    # machine may be slow to ask; asking whether there is text asks too).
     end = time.time() + seconds
     while time.time() < end:
         while d.pending_events():
@@ -133,6 +135,7 @@ def serve(seconds):
                 e.requestor.change_property(prop, Xatom.ATOM, 32, [TARGETS, UTF8])
             elif e.target in (UTF8, Xatom.STRING):
                 e.requestor.change_property(prop, e.target, 8, text)
+                end = min(end, time.time() + 1.5)
             else:
                 prop = X.NONE
             e.requestor.send_event(xevent.SelectionNotify(time=e.time, requestor=e.requestor,
@@ -148,7 +151,7 @@ key(CTRL, True)
 key(V, True)
 key(V, False)
 key(CTRL, False)
-serve(1.5)
+serve(15)
 tap(ENTER, gap=0.6)
 tap(LETTERS['a'])
 tap(LETTERS['b'])

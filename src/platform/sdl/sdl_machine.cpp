@@ -263,7 +263,9 @@ void SdlMachine::handle(const SDL_Event& e) {
             break;
         }
         if (f && f(scan, false)) break;
-        SDL_Keymod m = SDL_GetModState();
+        // The modifiers as they were at this key, not after the whole batch
+        // of events: under load a Ctrl or Shift is often let go already.
+        const uint16_t m = e.key.keysym.mod;
         if (sc == SDL_SCANCODE_V && (m & KMOD_CTRL) && !(m & KMOD_ALT)) {
             paste();
             break;
