@@ -89,6 +89,7 @@ class SdlMachine final : public Machine {
 
   private:
     void pump(bool force);
+    void take_events();
     void handle(const SDL_Event& e);
     void paste();
     void present(bool at_once);
@@ -316,9 +317,13 @@ void SdlMachine::pump(bool force) {
     uint64_t now = SDL_GetTicks64();
     if (!force && now - last_pump_ < PUMP_INTERVAL_MS) return;
     last_pump_ = now;
+    take_events();
+    present(false);
+}
+
+void SdlMachine::take_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
-    present(false);
 }
 
 // Shows the picture if it changed, at most 60 times a second unless at_once.
@@ -406,7 +411,13 @@ void SdlMachine::wait_ms(uint32_t ms) {
 
 void SdlMachine::wait_ns(uint64_t ns) {
     const uint64_t end = steady_ns() + ns;
-    pump(false);
+    // While the program's own tone sounds nothing is presented: sending the
+    // picture can take longer than a short beep should last.
+    const bool may_present = !speaker_.program_sounding();
+    if (may_present)
+        pump(false);
+    else
+        take_events();
     for (;;) {
         const uint64_t now = steady_ns();
         if (now >= end) return;
@@ -420,7 +431,10 @@ void SdlMachine::wait_ns(uint64_t ns) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(left / 1'000'000))) {
             handle(e);
-            pump(true);
+            if (may_present)
+                pump(true);
+            else
+                take_events();
         }
     }
 }

@@ -76,7 +76,10 @@ void SdlSpeaker::change(uint32_t divisor, bool from_program) {
     if (!device_) return;
     // Every call from the program takes its time, also one that leaves the
     // divisor as it was (near 4 kHz, neighbouring hertz share a divisor).
-    if (from_program) pace(divisor);
+    if (from_program) {
+        pace(divisor);
+        program_sounding_ = divisor != 0;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     const uint64_t now = steady_ns();
     last_change_ns_ = now;

@@ -4,6 +4,7 @@
 // that a sweep of quick steps and short beeps sound as they were made.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -19,6 +20,8 @@ class SdlSpeaker {
     // silence waits until the silence has been heard. Changes on the timer's
     // thread (tunes) are never held up.
     void change(uint32_t divisor, bool from_program);
+    // Whether a tone the program started (not a tune) is sounding.
+    bool program_sounding() const { return program_sounding_.load(); }
 
   private:
     static void callback(void* self, Uint8* stream, int len);
@@ -36,6 +39,7 @@ class SdlSpeaker {
     std::deque<Change> changes_; // not yet played, in time order
     uint32_t last_divisor_ = 0;  // the latest change made
     uint64_t last_change_ns_ = 0, last_off_ns_ = 0;
+    std::atomic<bool> program_sounding_{false};
 
     // The audio thread's own state.
     uint64_t clock_ns_ = 0; // the moment the next sample plays
