@@ -832,6 +832,12 @@ bool same_file(const struct stat& a, const std::string& path) {
 }
 } // namespace
 
+bool is_open_dictionary_file(const char* path) {
+    struct stat st {};
+    return stat(resolve_file_name(path).c_str(), &st) == 0 &&
+           (same_file(st, word_fd) || same_file(st, text_fd));
+}
+
 bool would_overwrite_dictionary(const char* path, const char* base) {
     struct stat st {};
     if (stat(path, &st) != 0) {
