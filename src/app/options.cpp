@@ -38,7 +38,8 @@ const char* usage_text() {
            "  --trace FILE        trace of texts drawn, speaker changes, printer writes\n"
            "  --seed N            seed of the random generator\n"
            "  --date YYYY-MM-DD   the date read at start-up\n"
-           "  --printer TARGET    printer sink: a path, or '|command' (default PRINTER.PRN)\n"
+           "  --printer TARGET    printer sink: a path (default PRINTER.PRN), '|command',\n"
+           "                      or a .pdf or .png path to render the pages\n"
            "  --scale N           window size as a multiple of 640 x 480\n"
            "  --fullscreen        start in full screen (F11 switches)\n"
            "  --help, --version\n";
