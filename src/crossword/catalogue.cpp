@@ -1,5 +1,7 @@
 #include "crossword/catalogue.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,18 @@ bool next_page_wanted() {
     return key != KEY_ESCAPE;
 }
 
+std::string folded(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// Case does not decide the order ("apple" before "ZIMA", as a user reads
+// them); names that differ only in case keep the byte order.
+bool listed_before(const std::string& a, const std::string& b) {
+    const std::string fa = folded(a), fb = folded(b);
+    return fa != fb ? fa < fb : a < b;
+}
+
 } // namespace
 
 std::string catalogue_name(const std::string& file_name) {
@@ -56,7 +70,8 @@ std::string catalogue_name(const std::string& file_name) {
 }
 
 void list_crosswords() {
-    const std::vector<std::string> names = find_files(CROSSWORD_PATTERN);
+    std::vector<std::string> names = find_files(CROSSWORD_PATTERN);
+    std::sort(names.begin(), names.end(), listed_before);
     if (names.empty()) {
         show_message("%s", NO_CROSSWORDS_TEXT);
         clear_status_line();

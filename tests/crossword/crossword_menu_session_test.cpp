@@ -99,11 +99,13 @@ TEST(CrosswordMenuSession, CatalogueKeepsEveryNameInsideItsCells) {
     write_file_text(folder + "/SHORT.CRS", "Crswrd");
     write_file_text(folder + "/VERYLONGNAMEHERE.CRS", "Crswrd");
     write_file_text(folder + "/\xD0\x94\xD0\x9E\xD0\x9C.CRS", "Crswrd");
+    write_file_text(folder + "/apple.crs", "Crswrd"); // small letters sort among the others
     const HeadlessRun r = run(folder, MENU + CATALOGUE + "Enter wait 1 " + QUIT);
     ASSERT_EQ(r.status, 0) << r.stderr_text;
-    EXPECT_TRUE(r.trace_has(name_line(20, 30, "SHORT")));
-    EXPECT_TRUE(r.trace_has(name_line(100, 30, "VERYLONGN~")));
-    EXPECT_TRUE(r.trace_has(name_line(180, 30, "???")));
+    EXPECT_TRUE(r.trace_has(name_line(20, 30, "apple")));
+    EXPECT_TRUE(r.trace_has(name_line(100, 30, "SHORT")));
+    EXPECT_TRUE(r.trace_has(name_line(180, 30, "VERYLONGN~")));
+    EXPECT_TRUE(r.trace_has(name_line(260, 30, "???")));
 }
 
 TEST(CrosswordMenuSession, DeviceToggleWritesItsLabelAndComesBack) {
