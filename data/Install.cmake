@@ -50,7 +50,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/README.ru.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. Its dependencies are the runtime libraries the programs
-# link, found by dpkg-shlibdeps (package dpkg-dev).
+# link, found by dpkg-shlibdeps (package dpkg-dev), and the fonts the PDF
+# export of veldorankis-crossword asks fontconfig for (PT Serif, PT Sans):
+# without them a PDF comes out in whatever font fontconfig falls back to.
 set(VELDORANKIS_MAINTAINER "Veldorankis maintainers <maintainers@veldorankis.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 set(CPACK_PACKAGE_NAME veldorankis)
@@ -70,11 +72,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+set(VK_FONT_DEPENDS "fonts-paratype")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
+    # CPack adds what dpkg-shlibdeps finds to these.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VK_FONT_DEPENDS}")
 else()
     # Without dpkg-shlibdeps, the libraries the programs link, by name.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libpng16-16")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libpng16-16, libcairo2, libpango-1.0-0, libpangocairo-1.0-0, libfontconfig1, libglib2.0-0, ${VK_FONT_DEPENDS}")
 endif()
 include(CPack)

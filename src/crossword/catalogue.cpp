@@ -1,5 +1,7 @@
 #include "crossword/catalogue.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -36,10 +38,40 @@ bool next_page_wanted() {
     return key != KEY_ESCAPE;
 }
 
+std::string folded(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// Case does not decide the order ("apple" before "ZIMA", as a user reads
+// them); names that differ only in case keep the byte order.
+bool listed_before(const std::string& a, const std::string& b) {
+    const std::string fa = folded(a), fb = folded(b);
+    return fa != fb ? fa < fb : a < b;
+}
+
 } // namespace
 
+std::string catalogue_name(const std::string& file_name) {
+    constexpr size_t CELLS = 10;
+    std::string shown;
+    size_t characters = 0;
+    for (size_t i = 0; i < file_name.size() && file_name[i] != '.'; ++i) {
+        const unsigned char c = static_cast<unsigned char>(file_name[i]);
+        // The ROM font has no letters beyond ASCII: one '?' for each
+        // character of another script (a UTF-8 lead byte and what follows).
+        if ((c & 0xC0) == 0x80) continue;
+        shown += c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : '?';
+        ++characters;
+    }
+    // A longer name would run into the column to its left.
+    if (characters > CELLS) shown = shown.substr(0, CELLS - 1) + "~";
+    return shown;
+}
+
 void list_crosswords() {
-    const std::vector<std::string> names = find_files(CROSSWORD_PATTERN);
+    std::vector<std::string> names = find_files(CROSSWORD_PATTERN);
+    std::sort(names.begin(), names.end(), listed_before);
     if (names.empty()) {
         show_message("%s", NO_CROSSWORDS_TEXT);
         clear_status_line();
@@ -53,7 +85,7 @@ void list_crosswords() {
             x = CRS_CATALOGUE_FIRST_X;
         }
         if (r == CRS_CATALOGUE_FIRST_ROW && x == CRS_CATALOGUE_FIRST_X) begin_page();
-        const std::string shown = name.substr(0, name.find('.'));
+        const std::string shown = catalogue_name(name);
         print_at(x, 10 * r, "%10s", shown.c_str());
         x += CRS_CATALOGUE_COLUMN_STEP;
         if (x > CRS_CATALOGUE_LAST_X) {

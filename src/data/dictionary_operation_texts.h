@@ -26,6 +26,8 @@ inline constexpr const char SECTION_EMPTY[] = "Hfpltk %d gecnjq&";
 // Merging
 inline constexpr const char MERGE_PROMPT[] = "Jnrelf ~bvz ckjdfhz` (";
 inline constexpr const char NO_SUCH_DICTIONARY[] = "Ytn nfrjuj ckjdfhz&";
+// «Это тот же словарь !»: the source named is the open dictionary itself.
+inline constexpr const char SAME_DICTIONARY[] = "\"nj njn ;t ckjdfhm !";
 inline constexpr const char SECTION_OVERFLOW[] = "Gthtgjkytybt hfpltkf %d&";
 
 // Sorting

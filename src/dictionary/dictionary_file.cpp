@@ -832,9 +832,21 @@ bool same_file(const struct stat& a, const std::string& path) {
 }
 } // namespace
 
+bool is_open_dictionary_file(const char* path) {
+    struct stat st {};
+    return stat(resolve_file_name(path).c_str(), &st) == 0 &&
+           (same_file(st, word_fd) || same_file(st, text_fd));
+}
+
 bool would_overwrite_dictionary(const char* path, const char* base) {
     struct stat st {};
-    if (stat(path, &st) != 0) return false;
+    if (stat(path, &st) != 0) {
+        // A new file whose name differs only in case from a dictionary's
+        // file would be taken for it at the next opening (the exact name is
+        // found first): WORDS.DSC beside words.wrd and words.dsc.
+        const std::string found = resolve_file_name(path);
+        if (found == path || stat(found.c_str(), &st) != 0) return false;
+    }
     if (same_file(st, word_fd) || same_file(st, text_fd)) return true;
     char w[128], t[128];
     if (base && word_file_name(base, w)) {

@@ -175,6 +175,9 @@ DictionaryStatus open_dictionary_for_reading(const char* base);
 DictionaryStatus begin_relayout();
 bool commit_relayout();
 
+// True when path is the word file or the text file of the open dictionary.
+bool is_open_dictionary_file(const char* path);
+
 // True when writing to path would damage a dictionary: the file carries the
 // catalogue signature, or it is the word or text file of base (if given) or
 // of the open dictionary.

@@ -136,6 +136,11 @@ bool open_source(SourceView& source) {
             show_message(NO_SUCH_DICTIONARY);
             continue;
         }
+        // Merged into itself, every section would fill up with copies.
+        if (dictionary.dictionary_open && is_open_dictionary_file(path)) {
+            show_message(SAME_DICTIONARY);
+            continue;
+        }
         if (!source.open_words(path)) continue;
         if (source.open_texts(path) || accepts(show_message(TEXT_FILE_MISSING_QUESTION)))
             return true;

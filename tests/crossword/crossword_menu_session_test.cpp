@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "crossword/catalogue.h"
 #include "crossword/crossword_fixture.h"
 
 using namespace crs;
@@ -76,6 +77,35 @@ TEST(CrosswordMenuSession, CatalogueShowsNamesSortedWithoutExtensionRightAligned
     const HeadlessRun empty =
         run(prepare("catalogue_0"), MENU + CATALOGUE + "Enter wait 1 " + QUIT);
     EXPECT_TRUE(empty.trace_has("10 336 15 own \"D ntreotq lbhtrnjhbb ytn dfhbfynjd !\""));
+}
+
+// Names that DOS could not make: longer than the cells, or in another script.
+TEST(CrosswordMenuSession, CatalogueKeepsEveryNameInsideItsCells) {
+    const struct {
+        const char* file;
+        const char* shown;
+    } cases[] = {
+        {"ZIMA.CRS", "ZIMA"},
+        {"TENLETTERS.CRS", "TENLETTERS"},
+        {"ELEVENCHARS.CRS", "ELEVENCHA~"},
+        {"VERYLONGNAMEHERE.CRS", "VERYLONGN~"},
+        {"\xD0\x94\xD0\x9E\xD0\x9C.CRS", "???"}, // ДОМ
+        {"\xD0\x94\xD0\x9E\xD0\x9C_12345678.CRS", "???_12345~"},
+        {"TAB\tX.CRS", "TAB?X"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(catalogue_name(c.file), c.shown) << c.file;
+
+    const std::string folder = prepare("catalogue_long");
+    write_file_text(folder + "/SHORT.CRS", "Crswrd");
+    write_file_text(folder + "/VERYLONGNAMEHERE.CRS", "Crswrd");
+    write_file_text(folder + "/\xD0\x94\xD0\x9E\xD0\x9C.CRS", "Crswrd");
+    write_file_text(folder + "/apple.crs", "Crswrd"); // small letters sort among the others
+    const HeadlessRun r = run(folder, MENU + CATALOGUE + "Enter wait 1 " + QUIT);
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_TRUE(r.trace_has(name_line(20, 30, "apple")));
+    EXPECT_TRUE(r.trace_has(name_line(100, 30, "SHORT")));
+    EXPECT_TRUE(r.trace_has(name_line(180, 30, "VERYLONGN~")));
+    EXPECT_TRUE(r.trace_has(name_line(260, 30, "???")));
 }
 
 TEST(CrosswordMenuSession, DeviceToggleWritesItsLabelAndComesBack) {

@@ -154,6 +154,25 @@ TEST(DictionaryOperations, MergingAppendsUntilASectionIsFull) {
     }
 }
 
+// Naming the open dictionary as the source would fill every section with
+// copies of its own words.
+TEST(DictionaryOperations, MergingTheOpenDictionaryIntoItselfIsRefused) {
+    const std::string folder = make_test_folder("merge-self");
+    TestDictionary d;
+    d.words[0] = {"AAA", "BBB"};
+    d.clues[0] = {"one", "two"};
+    write_test_dictionary(folder, d);
+    const std::string before = read_file_text(folder + "/WORDS.WRD");
+    HeadlessRun r = run(folder, entry('8') + "\"words\" Enter Space Esc\n\"0\"\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.trace_has(status_text(SAME_DICTIONARY)));
+    EXPECT_EQ(r.trace_find("Gthtgjkytybt"), -1);
+    const DecodedDictionary after = decode_folder(folder);
+    ASSERT_TRUE(after.ok);
+    EXPECT_EQ(after.sections[0].words, d.words[0]);
+    EXPECT_EQ(read_file_text(folder + "/WORDS.WRD"), before);
+}
+
 TEST(DictionaryOperations, TextSearchTermsAndEscape) {
     const std::string folder = make_test_folder("text-search");
     TestDictionary d;

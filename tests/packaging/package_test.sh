@@ -17,10 +17,11 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.lo
     { cat "$work/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$work"/out/veldorankis_*.deb)
 
-# Dependencies: the runtime libraries, never the development packages.
+# Dependencies: the runtime libraries and fonts, never the development packages.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libsdl2-2.0-0 libpng16 libc6 libstdc++6; do
+# The PDF export of veldorankis-crossword needs its fonts and cairo at run time.
+for lib in libsdl2-2.0-0 libpng16 libc6 libstdc++6 libcairo2 libpango fonts-paratype; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib"
 done
 [[ "$depends" != *-dev* ]] || fail "Depends names a development package"

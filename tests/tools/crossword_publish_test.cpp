@@ -2,7 +2,10 @@
 // on crossword files made through the library: the ipuz is read back by a
 // strict reader of the test's own (ipuz_check.py), the PDF by poppler's
 // tools, the SVG by python's XML parser.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -395,6 +398,19 @@ TEST(PublishErrors, RefusedWithStatusTwoAndNothingOverwritten) {
         const Result r = tool(expand(c.args));
         EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_NE(r.output.find(expand(c.message)), std::string::npos) << r.output;
+    }
+    // While the composer has the dictionary open (it holds it locked), the
+    // export says so instead of failing with the lock's error number.
+    {
+        const int held = ::open((dir + "/words.wrd").c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        const Result r = tool(expand("pdf $/ZIMA.CRS -o $/busy.pdf"));
+        ::close(held);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("is in use by another program"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--no-clues"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir + "/busy.pdf"));
     }
     EXPECT_EQ(file_text(crs), crs_before);
     EXPECT_EQ(file_text(dir + "/words.dsc"), dsc_before);

@@ -178,6 +178,22 @@ TEST(WordsToolSafety, OutputsNeverGoOverADictionary) {
     EXPECT_EQ(read_file_text(base + ".WRD"), wrd);
     EXPECT_EQ(read_file_text(base + ".DSC"), dsc);
     EXPECT_EQ(read_file_text(folder + "/OTHER.WRD"), other);
+
+    // A dictionary stored in small letters: a new WORDS.DSC beside words.dsc
+    // would be read as its text file from then on.
+    const std::string small = make_test_folder("outputs_small");
+    write_test_dictionary(small, d);
+    fs::rename(small + "/WORDS.WRD", small + "/words.wrd");
+    fs::rename(small + "/WORDS.DSC", small + "/words.dsc");
+    for (const char* target : {"WORDS.DSC", "Words.Wrd"}) {
+        SCOPED_TRACE(target);
+        const Result r = tool({"export", small + "/WORDS", small + "/" + target});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find("is a dictionary file"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(small + "/" + target));
+    }
+    EXPECT_EQ(tool({"export", small + "/WORDS", small + "/WORDS.TXT"}).status, 0);
+    EXPECT_NE(export_of(small + "/WORDS").find("кот\tМурлыка"), std::string::npos);
 }
 
 TEST(WordsToolSafety, ADottedNameNeverTakesAnotherDictionarysTextFile) {

@@ -108,6 +108,12 @@ bool attach_dictionary_texts(const PublishOptions& o, const Crossword& c, Public
     case DictionaryStatus::CATALOGUE_READ_FAILED:
         tell_error("the catalogue of " + base + ".WRD cannot be read" + hint);
         return false;
+    case DictionaryStatus::IN_USE:
+        // The composer keeps the dictionary it has open to itself.
+        tell_error("the dictionary " + base +
+                   " is in use by another program (veldorankis, while it runs, or an import): "
+                   "export once it is closed, or give --no-clues");
+        return false;
     default:
         tell_error("the dictionary " + base + " cannot be opened: " + std::strerror(errno) + hint);
         return false;
