@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "shell/random.h"
 #include "app/startup.h"
+#include "composition/strong_fill.h"
 
 int main(int argc, char** argv) {
     Options o;
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         set_machine(std::move(m));
     }
     if (o.seed_given) fix_random_seed(o.seed);
+    strong_fill_on = o.strong_fill;
     install_quit_signals();
     attach_screen();
     run_program(o.dictionary.empty() ? nullptr : o.dictionary.c_str());

@@ -37,6 +37,7 @@ const char* usage_text() {
            "  --seed N            seed of the random generator\n"
            "  --date YYYY-MM-DD   the date read at start-up\n"
            "  --printer TARGET    printer sink: a path, or '|command' (default PRINTER.PRN)\n"
+           "  --strong-fill       fill crosswords with the strong engine (proves when none exists)\n"
            "  --scale N           window size as a multiple of 640 x 480\n"
            "  --fullscreen        start in full screen (F11 switches)\n"
            "  --help, --version\n";
@@ -86,6 +87,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.scale = static_cast<int>(n);
+        } else if (a == "--strong-fill") {
+            o.strong_fill = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--help") {

@@ -17,6 +17,7 @@ struct Options {
     std::string printer = "PRINTER.PRN";
     int scale = 0; // 0: fit the desktop
     bool fullscreen = false;
+    bool strong_fill = false; // the composition menu fills with the strong engine
     bool help = false, version = false;
     std::string dictionary; // empty: the default
 };

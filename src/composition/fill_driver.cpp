@@ -5,6 +5,7 @@
 #include "composition/backtracking.h"
 #include "composition/dictionary_access.h"
 #include "composition/duplicate_clues.h"
+#include "composition/strong_fill.h"
 #include "composition/word_search.h"
 #include "data/composition_texts.h"
 #include "data/tunes.h"
@@ -36,8 +37,9 @@ KeyCode wait_for_key() {
     return k;
 }
 
-// The keys read before each step; false when the user stops the run.
-bool keys_between_steps() {
+} // namespace
+
+bool fill_keys_between_steps() {
     switch (poll_key()) {
     case KEY_F2: sound_on = !sound_on; break;
     case KEY_F3: set_step_mode(!step_mode); break;
@@ -47,6 +49,8 @@ bool keys_between_steps() {
     }
     return true;
 }
+
+namespace {
 
 // Step mode: the pointer shows the slot about to be filled until a key comes.
 bool step_key(int16_t s) {
@@ -73,10 +77,12 @@ void show_key_legend() {
 enum class PassEnd : uint8_t { DONE, STOPPED };
 
 PassEnd run_pass() {
+    if (strong_fill_on)
+        return run_strong_pass() == StrongPass::DONE ? PassEnd::DONE : PassEnd::STOPPED;
     order_pending_list();
     for (int16_t i = 0; i < fill_state.pending_count; ++i) {
         const int16_t s = fill_state.pending_list[i];
-        if (!keys_between_steps() || (step_mode && !step_key(s))) {
+        if (!fill_keys_between_steps() || (step_mode && !step_key(s))) {
             stop_fill(i);
             return PassEnd::STOPPED;
         }

@@ -11,6 +11,10 @@ void set_step_mode(bool on);
 
 void fill_grid();
 
+// The keys read between steps (F1 pause, F2 sound, F3 step mode); false when
+// the user stops the run with Esc.
+bool fill_keys_between_steps();
+
 // Called after every step of a fill with what the word search gave for it
 // (tests and benchmarks watch the fill through it).
 using FillStepHook = void (*)(int16_t result);

@@ -95,3 +95,9 @@ inline constexpr const char* VETO_FRAGMENTS[3] = {"Ghtlv", "Xfcnm", "Cjhn"};
 inline constexpr const char SLOT_NOT_FILLED_TEXT[] = "YT JGHTLTKTYJ&";
 inline constexpr const char WORD_NOT_IN_DICTIONARY_TEXT[] = "YTN D CKJDFHT&";
 
+// ---- Strong fill ----
+
+// «Заполнения нет: в словаре не хватает слов для %s.» (the pattern of the
+// slot left without a word)
+inline constexpr const char STRONG_NO_FILL_FORMAT[] =
+    "Pfgjkytybz ytn%% d ckjdfht yt [dfnftn ckjd lkz %s&";
