@@ -100,7 +100,8 @@ class Search {
         uint64_t limit = FIRST_RESTART_LIMIT;
         uint64_t failures_in_run = 0;
         for (;;) {
-            if (++stats_.nodes % STRONG_PROGRESS_NODES == 0 && progress) {
+            // The first node too, so that a limit already passed stops at once.
+            if (++stats_.nodes % STRONG_PROGRESS_NODES == 1 && progress) {
                 stats_.assigned = assigned_count();
                 const StrongView view{stats_, [this](int v) { return single_word(v); }};
                 if (!progress(view)) {
