@@ -60,9 +60,7 @@ class SearchPicture {
                 }
             }
         }
-        const int placed = fill_state.placed_count + assigned, all = slot_table.slot_count;
-        print_at(PROGRESS_X, PROGRESS_Y, PROGRESS_FORMAT, all > 0 ? placed * 100 / all : 0, placed,
-                 all);
+        draw_progress_count(static_cast<int16_t>(fill_state.placed_count + assigned));
     }
 
   private:

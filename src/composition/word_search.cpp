@@ -16,6 +16,14 @@
 SearchMemory search_memory;
 
 namespace {
+PickObserver pick_observer = nullptr;
+}
+
+void set_pick_observer(PickObserver observer) {
+    pick_observer = observer;
+}
+
+namespace {
 
 SearchMemory& m = search_memory;
 
@@ -125,27 +133,37 @@ int16_t pick_word(int16_t i) {
     char used_word[WORD_BUFFER] = {};
 
     // From a random start to the section's end, then from its start: the
-    // scan ends with the fifth fitting word that is not in the crossword.
+    // scan ends with the fifth fitting word that is not in the crossword. The
+    // words are compared where they lie, a block's run at a time.
     const int16_t start = index_draw(count);
-    for (int16_t v = 0; v < count && found < CANDIDATE_LIMIT; ++v) {
-        const int16_t index =
-            static_cast<int16_t>(v < count - start ? start + v : v - (count - start));
-        const char* w = section_word(section, index);
-        if (!fits(pattern, w, n)) continue;
-        fitting_met = true;
-        bool in_use = false;
-        for (int16_t u = 0; u < used.count; ++u) {
-            if (std::memcmp(used.words[u], w, static_cast<size_t>(n)) == 0) {
-                std::strcpy(used_word, used.words[u]);
-                in_use = true;
-                break;
+    int16_t index = start, visited = 0;
+    while (visited < count && found < CANDIDATE_LIMIT) {
+        const char* w = nullptr;
+        int16_t run = section_words_in_place(section, index, &w);
+        if (run <= 0) break;
+        // The wrap back to the first word, and the end at the start, split runs.
+        if (index < start && run > start - index) run = static_cast<int16_t>(start - index);
+        for (int16_t r = 0; r < run && found < CANDIDATE_LIMIT; ++r, w += n) {
+            ++visited;
+            if (!fits(pattern, w, n)) continue;
+            fitting_met = true;
+            bool in_use = false;
+            for (int16_t u = 0; u < used.count; ++u) {
+                if (std::memcmp(used.words[u], w, static_cast<size_t>(n)) == 0) {
+                    std::strcpy(used_word, used.words[u]);
+                    in_use = true;
+                    break;
+                }
             }
+            if (in_use) continue;
+            std::memcpy(candidates[found], w, static_cast<size_t>(n));
+            candidates[found][n] = 0;
+            ++found;
         }
-        if (in_use) continue;
-        std::memcpy(candidates[found], w, static_cast<size_t>(n));
-        candidates[found][n] = 0;
-        ++found;
+        index = static_cast<int16_t>(start + visited < count ? start + visited
+                                                             : start + visited - count);
     }
+    if (pick_observer) pick_observer(section, pattern, start, visited);
 
     if (found > 0) {
         const char* word = candidates[index_draw(found)];
