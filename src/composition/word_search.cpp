@@ -27,7 +27,7 @@ namespace {
 
 SearchMemory& m = search_memory;
 
-bool forbidden_at_start(char c) {
+[[gnu::always_inline]] inline bool forbidden_at_start(char c) {
     for (const char* f = FORBIDDEN_AT_START; *f; ++f)
         if (c == *f) return true;
     return false;
@@ -40,7 +40,8 @@ void gather_pattern(int16_t s, char (&out)[WORD_BUFFER]) {
     out[n] = 0;
 }
 
-bool fits(const char* pattern, const char* word, int16_t n) {
+// Inlined into the scan: it runs for every word of a section.
+[[gnu::always_inline]] inline bool fits(const char* pattern, const char* word, int16_t n) {
     for (int16_t k = 0; k < n; ++k) {
         const char p = pattern[k], c = word[k];
         if (p == FREE_MARK) continue;
