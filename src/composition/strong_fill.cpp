@@ -88,19 +88,49 @@ std::vector<BannedWord> banned_words() {
 
 } // namespace
 
+namespace {
+
+// Empties placed slots (the user's fixed letters stay), as backtracking does:
+// those crossing a waiting slot, or every one.
+void free_placed_slots(bool all) {
+    std::vector<int16_t> chosen;
+    for (int16_t p = 0; p < fill_state.placed_count; ++p) {
+        const int16_t t = fill_state.placed_list[p];
+        bool crosses = all;
+        for (int16_t j = 0; !crosses && j < slot_table.crossing_count[t]; ++j)
+            crosses = !in_placed_list(slot_table.crossing_slot[j][t]);
+        if (crosses) chosen.push_back(t);
+    }
+    for (int16_t t : chosen) unplace_slot(t);
+    for (int16_t t : chosen) redraw_slot(t);
+}
+
+} // namespace
+
 StrongPass run_strong_pass() {
     // The dictionary may have changed since the last pass.
     index_dictionary(word_index);
+    // Words placed before (by an earlier pass or a loaded crossword) are kept
+    // while a fill around them exists; when none does, first their crossings
+    // of the waiting slots and then all of them are emptied again, so that
+    // "no fill" is said only of the letters the user fixed.
     StrongProblem problem;
-    build_strong_problem(word_index, banned_words(), problem);
-    SearchPicture picture(problem);
-    const StrongResult r = strong_search(problem, seed_from_program(), [&](const StrongView& v) {
-        if (!fill_keys_between_steps()) return false;
-        picture.show(&v);
-        return true;
-    });
-    if (r.outcome != StrongOutcome::FILLED) {
+    StrongResult r;
+    for (int attempt = 0;; ++attempt) {
+        build_strong_problem(word_index, attempt < 2 ? banned_words() : std::vector<BannedWord>{},
+                             problem);
+        SearchPicture picture(problem);
+        r = strong_search(problem, seed_from_program(), [&](const StrongView& v) {
+            if (!fill_keys_between_steps()) return false;
+            picture.show(&v);
+            return true;
+        });
+        if (r.outcome == StrongOutcome::FILLED) break;
         picture.show(nullptr);
+        if (r.outcome == StrongOutcome::NO_FILL && fill_state.placed_count > 0 && attempt < 2) {
+            free_placed_slots(attempt == 1);
+            continue;
+        }
         if (r.outcome == StrongOutcome::NO_FILL) {
             const int16_t s = problem.variables[size_t(r.proving_variable)].slot;
             clear_status_line();
@@ -121,5 +151,6 @@ StrongPass run_strong_pass() {
         clue_memory.clue_stale[s] = 1;
     }
     fill_state.pending_count = static_cast<int16_t>(problem.variables.size());
+    fill_state.set_aside_count = 0; // the slots emptied above hold words again
     return StrongPass::DONE;
 }

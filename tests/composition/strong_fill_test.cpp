@@ -188,6 +188,25 @@ TEST_F(StrongFill, TheProgramFillsWithTheStrongEngineOnTheClassicScreen) {
     EXPECT_NE(trace.find("\"    PFGJKYTYJ\""), std::string::npos);
 }
 
+TEST_F(StrongFill, TheProgramEmptiesPlacedWordsWhenNoFillIsLeftAroundThem) {
+    open_lattice_words(6);
+    use_library();
+    strong_fill_on = true;
+    start("wait 20000 Enter");
+    grid.grid_number = 1;
+    grid.grid_source = GRID_NONE;
+    ASSERT_EQ(read_library_grid(library_file, 1, false), LibraryStatus::OK);
+    ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+    // A second row's word in the first row: no column starts with its E or F.
+    put_word(0, "DOEOF");
+    fill_grid();
+    fixture::Sections words;
+    dictionary_sections(words);
+    expect_valid_crossword(words);
+    EXPECT_NE(letters(0), "DOEOF");
+    EXPECT_EQ(fill_state.set_aside_count, 0);
+}
+
 TEST_F(StrongFill, TheProgramSaysWhenNoFillExistsAndKeepsTheSlotsWaiting) {
     open_lattice_words(5);
     use_library();
