@@ -134,7 +134,9 @@ StrongPass run_strong_pass() {
         if (r.outcome == StrongOutcome::NO_FILL) {
             const int16_t s = problem.variables[size_t(r.proving_variable)].slot;
             clear_status_line();
-            show_message(STRONG_NO_FILL_FORMAT, slot_pattern(s).c_str());
+            show_message(STRONG_NO_FILL_FORMAT, slot_grid_number(s),
+                         slot_table.direction[s] == ACROSS ? STRONG_ACROSS : STRONG_DOWN,
+                         slot_pattern(s).c_str());
             show_message("%s", DEAD_END_ADVICE_TEXT);
         }
         stop_fill(0);

@@ -25,5 +25,9 @@ void build_strong_problem(const WordIndex& index, const std::vector<BannedWord>&
 // set-aside lists are emptied.
 void write_strong_result(const StrongProblem& problem, const StrongResult& result);
 
+// The number the grid shows at the slot's first cell (numbered cells counted
+// row by row, as the grid is drawn).
+int16_t slot_grid_number(int16_t s);
+
 // The pattern of a slot as it stands ("-" free, "=" a word starts there).
 std::string slot_pattern(int16_t s);

@@ -97,7 +97,9 @@ inline constexpr const char WORD_NOT_IN_DICTIONARY_TEXT[] = "YTN D CKJDFHT&";
 
 // ---- Strong fill ----
 
-// «Заполнения нет: в словаре не хватает слов для %s.» (the pattern of the
-// slot left without a word)
+// «Заполнения нет: для 12 по горизонтали (-----) не хватает слов.» with the
+// number, the direction and the pattern of the slot left without a word.
 inline constexpr const char STRONG_NO_FILL_FORMAT[] =
-    "Pfgjkytybz ytn%% d ckjdfht yt [dfnftn ckjd lkz %s&";
+    "Pfgjkytybz ytn%% lkz %d %s ~%s` yt [dfnftn ckjd&";
+inline constexpr const char STRONG_ACROSS[] = "gj ujhbpjynfkb"; // «по горизонтали»
+inline constexpr const char STRONG_DOWN[] = "gj dthnbrfkb";     // «по вертикали»

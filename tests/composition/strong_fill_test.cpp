@@ -218,8 +218,12 @@ TEST_F(StrongFill, TheProgramSaysWhenNoFillExistsAndKeepsTheSlotsWaiting) {
     EXPECT_EQ(fill_state.placed_count, 0);
     EXPECT_EQ(fill_state.pending_count, slot_table.slot_count);
     const std::string trace = finish();
-    EXPECT_NE(trace.find("Pfgjkytybz ytn% d ckjdfht yt [dfnftn ckjd lkz -----&"),
-              std::string::npos);
+    const size_t at = trace.find("Pfgjkytybz ytn% lkz ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string said = trace.substr(at, trace.find('"', at) - at);
+    EXPECT_TRUE(said.find(" gj ujhbpjynfkb ~-----` yt [dfnftn ckjd&") != std::string::npos ||
+                said.find(" gj dthnbrfkb ~-----` yt [dfnftn ckjd&") != std::string::npos)
+        << said;
     EXPECT_NE(trace.find(DEAD_END_ADVICE_TEXT), std::string::npos);
 }
 

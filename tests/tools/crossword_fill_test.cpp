@@ -110,7 +110,7 @@ TEST_F(CrosswordFillTool, ProvesThatNoFillExistsAndNamesTheSlot) {
     const ToolRun r = run_fill(grid_args(1) + " -o " + out);
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("no fill exists"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("slot "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("letters from row"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(out));
 }
 

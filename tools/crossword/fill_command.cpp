@@ -150,9 +150,9 @@ bool load_grid(const FillArgs& a) {
 }
 
 void describe_slot(int16_t s) {
-    std::fprintf(stderr, "  slot %d: %d letters %s from row %d, column %d, pattern %s\n", s + 1,
-                 slot_table.length[s], slot_table.direction[s] == ACROSS ? "across" : "down",
-                 slot_table.row[s] + 1, slot_table.column[s] + 1,
+    std::fprintf(stderr, "  %d %s (%d letters from row %d, column %d), pattern %s\n",
+                 slot_grid_number(s), slot_table.direction[s] == ACROSS ? "across" : "down",
+                 slot_table.length[s], slot_table.row[s] + 1, slot_table.column[s] + 1,
                  keyboard_to_utf8(slot_pattern(s)).c_str());
 }
 
