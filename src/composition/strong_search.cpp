@@ -7,8 +7,6 @@
 
 namespace {
 
-// Failures before the first restart, and how the limit grows after each.
-constexpr uint64_t FIRST_RESTART_LIMIT = 100;
 constexpr double RESTART_GROWTH = 1.5;
 // Candidates scored per choice, and how many of the best the choice draws from.
 constexpr int SCORED_CANDIDATES = 64;
@@ -89,7 +87,7 @@ class Search {
                     same_length_[size_t(v)].push_back(w);
     }
 
-    StrongResult run(const StrongProgress& progress) {
+    StrongResult run(const StrongProgress& progress, uint64_t first_restart) {
         StrongResult r;
         const int n = static_cast<int>(problem_.variables.size());
         for (int v = 0; v < n; ++v) {
@@ -97,7 +95,7 @@ class Search {
             enqueue(v);
         }
         if (!propagate()) return no_fill(r, wiped_);
-        uint64_t limit = FIRST_RESTART_LIMIT;
+        uint64_t limit = first_restart > 0 ? first_restart : 1;
         uint64_t failures_in_run = 0;
         for (;;) {
             // The first node too, so that a limit already passed stops at once.
@@ -135,7 +133,7 @@ class Search {
                 level_ = 0;
                 ++stats_.restarts;
                 failures_in_run = 0;
-                limit = static_cast<uint64_t>(static_cast<double>(limit) * RESTART_GROWTH);
+                limit = static_cast<uint64_t>(static_cast<double>(limit) * RESTART_GROWTH) + 1;
             }
         }
         r.outcome = StrongOutcome::FILLED;
@@ -453,7 +451,7 @@ class Search {
 } // namespace
 
 StrongResult strong_search(const StrongProblem& problem, uint64_t seed,
-                           const StrongProgress& progress) {
+                           const StrongProgress& progress, uint64_t first_restart) {
     Search search(problem, seed);
-    return search.run(progress);
+    return search.run(progress, first_restart);
 }

@@ -56,6 +56,9 @@ struct StrongView {
 using StrongProgress = std::function<bool(const StrongView&)>;
 
 inline constexpr uint64_t STRONG_PROGRESS_NODES = 256;
+// Failures before the first restart; the limit grows by half after each.
+inline constexpr uint64_t STRONG_FIRST_RESTART = 100;
 
 StrongResult strong_search(const StrongProblem& problem, uint64_t seed,
-                           const StrongProgress& progress = nullptr);
+                           const StrongProgress& progress = nullptr,
+                           uint64_t first_restart = STRONG_FIRST_RESTART);

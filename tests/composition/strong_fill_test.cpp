@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <random>
 
 #include "composition/dictionary_access.h"
 #include "composition/fill_fixture.h"
@@ -141,6 +143,82 @@ TEST_F(StrongFill, SixWordsFillTheLatticeAndFiveAreProvedTooFew) {
             }
         }
     }
+}
+
+// A plain search written for the test: slot by slot, every word of the length
+// that agrees with the letters so far and is not used yet.
+bool plain_fill(int16_t s, std::map<std::pair<int, int>, char>& cells, std::set<std::string>& used,
+                const fixture::Sections& words) {
+    if (s == slot_table.slot_count) return true;
+    const int16_t n = slot_table.length[s];
+    for (const fixture::Entry& e : words[n - 3]) {
+        if (used.count(e.word)) continue;
+        bool agrees = true;
+        std::vector<std::pair<int, int>> added;
+        for (int16_t k = 0; k < n && agrees; ++k) {
+            const CellPos c = slot_cell(s, k);
+            const auto key = std::make_pair(int{c.x}, int{c.y});
+            const auto it = cells.find(key);
+            if (it == cells.end()) {
+                cells[key] = e.word[size_t(k)];
+                added.push_back(key);
+            } else {
+                agrees = it->second == e.word[size_t(k)];
+            }
+        }
+        used.insert(e.word);
+        if (agrees && plain_fill(static_cast<int16_t>(s + 1), cells, used, words)) return true;
+        used.erase(e.word);
+        for (const auto& key : added) cells.erase(key);
+    }
+    return false;
+}
+
+TEST_F(StrongFill, FillsAndRefutesAsAPlainSearchDoesOnSmallDictionaries) {
+    use_library();
+    std::mt19937 rng(7);
+    int filled = 0, refuted = 0;
+    // The 5 x 5 and 7 x 7 lattices, words over three letters (no mark limits them).
+    for (int number : {1, 2}) {
+        ASSERT_EQ(read_library_grid(library_file, number, false), LibraryStatus::OK);
+        const int length = number == 1 ? 5 : 7;
+        for (int trial = 0; trial < 80; ++trial) {
+            SCOPED_TRACE("grid " + std::to_string(number) + ", trial " + std::to_string(trial));
+            fixture::Sections words;
+            std::set<std::string> distinct;
+            const int count = 6 + static_cast<int>(rng() % 12);
+            while (static_cast<int>(distinct.size()) < count) {
+                std::string w;
+                for (int k = 0; k < length; ++k) w += "ABC"[rng() % 3];
+                if (distinct.insert(w).second) words[length - 3].push_back({w, w});
+            }
+            open_words(words);
+            ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+            std::map<std::pair<int, int>, char> cells;
+            std::set<std::string> used;
+            const bool exists = plain_fill(0, cells, used, words);
+            // Restarting after every failure as well, so that what the top
+            // level learns across restarts is put to the test.
+            for (uint64_t first_restart : {uint64_t{1}, STRONG_FIRST_RESTART}) {
+                ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+                static WordIndex index;
+                index_dictionary(index);
+                StrongProblem problem;
+                build_strong_problem(index, {}, problem);
+                const StrongResult r =
+                    strong_search(problem, uint64_t(trial) + 1, nullptr, first_restart);
+                ASSERT_EQ(r.outcome, exists ? StrongOutcome::FILLED : StrongOutcome::NO_FILL);
+                if (exists) {
+                    write_strong_result(problem, r);
+                    expect_valid_crossword(words);
+                }
+            }
+            exists ? ++filled : ++refuted;
+        }
+    }
+    // Both answers came up often enough to mean something.
+    EXPECT_GT(filled, 20);
+    EXPECT_GT(refuted, 20);
 }
 
 TEST_F(StrongFill, PlacedWordsAndLettersStayAndAreNotTakenAgain) {
