@@ -37,7 +37,7 @@ const char* usage_text() {
            "  --seed N            seed of the random generator\n"
            "  --date YYYY-MM-DD   the date read at start-up\n"
            "  --printer TARGET    printer sink: a path, or '|command' (default PRINTER.PRN)\n"
-           "  --strong-fill       fill crosswords with the strong engine (proves when none exists)\n"
+           "  --strong-fill       the composition menu fills with the strong engine\n"
            "  --scale N           window size as a multiple of 640 x 480\n"
            "  --fullscreen        start in full screen (F11 switches)\n"
            "  --help, --version\n";
