@@ -350,7 +350,7 @@ DESIGNS = [
     (6, 5, 'rect', (), (14, 0.15, 0.9, 6, 0.1)),  # 14 words, simulated fill 6.8 ms
     (6, 6, 'rect', (), (14, 0.15, 0.5, 5, 0.1)),  # 16 words, simulated fill 9.4 ms
     (7, 6, 'rect', (), (2, 0.05, 0.5, 6, 0.1)),  # 21 words, simulated fill 11.2 ms
-    (7, 7, 'diamond', (0.6,), (6, 0.15, 0.5, 6, 0.1)),  # 18 words, simulated fill 1.0 ms
+    (7, 7, 'diamond', (-0.5,), (1, 0.0, 0.3, 6, 0.1)),  # 11 words, a true rhombus; fill 4.8 ms (bench)
     (7, 7, 'octagon', (2,), (6, 0.0, 0.5, 6, 0.1)),  # 18 words, simulated fill 0.9 ms
     (7, 7, 'rect', (), (11, 0.0, 0.5, 6, 0.1)),  # 22 words, simulated fill 6.3 ms
     (8, 7, 'rect', (), (14, 0.0, 0.5, 6, 0.1)),  # 29 words, simulated fill 8.1 ms

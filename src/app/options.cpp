@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "dictionary/dictionary_file.h"
+
 namespace {
 bool parse_uint(const std::string& s, uint32_t& v) {
     if (s.empty() || s.size() > 10) return false;
@@ -106,6 +108,15 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     if (!o.keys_path.empty() && !o.headless) {
         error = "--keys needs --headless";
         return false;
+    }
+    // No output may go over a dictionary's file.
+    const char* base = o.dictionary.empty() ? "WORDS" : o.dictionary.c_str();
+    for (const std::string* out : {&o.trace_path, &o.printer}) {
+        if (out->empty() || (*out)[0] == '|') continue;
+        if (would_overwrite_dictionary(out->c_str(), base)) {
+            error = *out + " is a dictionary file; it is left alone";
+            return false;
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/quit_question.h"
 #include "composition/composition_menu.h"
 #include "crossword/crossword_menu.h"
 #include "data/shell_texts.h"
@@ -63,6 +64,7 @@ void start_up(const char* dictionary_name) {
     set_exit_cleanup(close_program);
     start_timer_chain();
     set_quit_handler(exit_program);
+    set_close_handler(may_quit);
     open_pointing_devices(0);
     read_today();
     build_clue_format();
@@ -109,7 +111,8 @@ void main_loop() {
         case 1: composition_menu(); break;
         case 2: grid_menu(); break;
         case 3: crossword_menu(); break;
-        default: exit_program();
+        default:
+            if (may_quit()) exit_program();
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "data/composition_texts.h"
 #include "grids/grid.h"
 #include "grids/grid_drawing.h"
+#include "grids/grid_editor.h"
 #include "shell/line_input.h"
 #include "shell/menu.h"
 #include "shell/messages.h"
@@ -99,7 +100,7 @@ void composition_menu() {
             set_step_mode(!step_mode);
             write_switch(STEP_MODE, step_mode);
             break;
-        case EDIT_GRID: break; // the grid editor is not there yet
+        case EDIT_GRID: edit_grid(); break;
         case FILL:
             fill_grid();
             // F3 may have switched step mode during the run.

@@ -1,6 +1,7 @@
 #include "crossword/crossword_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -222,15 +223,44 @@ CrosswordRead read_crossword_file(const std::string& path, Crossword& out) {
     return decode_crossword(bytes.data(), got, out);
 }
 
-bool write_crossword_file(const std::string& path, const Crossword& c) {
+CrosswordWrite write_crossword_file_checked(const std::string& path, const Crossword& c) {
     const std::vector<uint8_t> bytes = encode_crossword(c);
     const std::string target = resolve_file_name(path);
     const std::string temp = target + ".new";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return CrosswordWrite::CREATE_FAILED;
     bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return ok ? CrosswordWrite::OK : CrosswordWrite::WRITE_FAILED;
+}
+
+bool write_crossword_file(const std::string& path, const Crossword& c) {
+    return write_crossword_file_checked(path, c) == CrosswordWrite::OK;
+}
+
+bool crossword_file_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(resolve_file_name(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+CrosswordRead check_crossword_magic(const std::string& path) {
+    if (!crossword_file_exists(path)) return CrosswordRead::NO_FILE;
+    FILE* f = std::fopen(resolve_file_name(path).c_str(), "rb");
+    if (!f) return CrosswordRead::OPEN_FAILED;
+    // Byte by byte: a file shorter than the magic is no crossword either.
+    CrosswordRead result = CrosswordRead::OK;
+    for (int i = 0; i < CROSSWORD_MAGIC_SIZE; ++i) {
+        if (std::fgetc(f) != static_cast<unsigned char>(CROSSWORD_MAGIC[i])) {
+            result = CrosswordRead::WRONG_MAGIC;
+            break;
+        }
+    }
+    std::fclose(f);
+    return result;
+}
+
+bool delete_crossword_file(const std::string& path) {
+    return ::unlink(resolve_file_name(path).c_str()) == 0;
 }

@@ -51,3 +51,13 @@ CrosswordRead read_crossword_file(const std::string& path, Crossword& out);
 // full disk never leaves half a crossword where a good one was. False on any
 // failure, with nothing left behind but the old file.
 bool write_crossword_file(const std::string& path, const Crossword& c);
+
+enum class CrosswordWrite : uint8_t { OK, CREATE_FAILED, WRITE_FAILED };
+// write_crossword_file, telling a file that cannot be created from a failed write.
+CrosswordWrite write_crossword_file_checked(const std::string& path, const Crossword& c);
+
+// A file of that name (found as typed names are) exists.
+bool crossword_file_exists(const std::string& path);
+// Whether path begins with the magic: OK, NO_FILE, OPEN_FAILED or WRONG_MAGIC.
+CrosswordRead check_crossword_magic(const std::string& path);
+bool delete_crossword_file(const std::string& path);

@@ -14,6 +14,8 @@ inline constexpr const char TEXT_FILE_MISSING_QUESTION[] =
 inline constexpr const char CREATE_DICTIONARY_QUESTION[] =
     "Nfrjuj ckjdfhz ytn^ cjplfnm ( ~Lf\\Ytn`";
 inline constexpr const char DICTIONARY_CREATE_FAILED[] = "Jib,rf cjplfybz ckjdfhz !";
+// "Словарь занят другой программой !": another program has it open.
+inline constexpr const char DICTIONARY_IN_USE[] = "Ckjdfhm pfyzn lheujq ghjuhfvvjq !";
 inline constexpr const char SECTION_SIZE_PROMPT[] = "Vfrcbvfkmyjt rjkbxtcndj %d-,erdtyys[ ckjd (";
 inline constexpr const char TOTAL_TOO_LARGE[] =
     "Eds^ cevvfhyjt rjkbxtcndj ckjd d ckjdfht yt vj;tn ghtdsifnm 65500&";

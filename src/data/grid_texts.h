@@ -35,3 +35,31 @@ inline constexpr const char* GRID_MENU_ITEMS[4] = {
 };
 inline constexpr int GRID_MENU_X = 78, GRID_MENU_Y = 50;
 inline constexpr int GRID_MENU_FRAME = 15, GRID_MENU_TEXT = 15, GRID_MENU_FILL = 5;
+
+// ---- Grid editor ----
+
+inline constexpr const char EDITOR_KEYS_ROM[] = " F1             ESC";
+inline constexpr int EDITOR_KEYS_X = 104;
+inline constexpr const char EDITOR_LETTERS_LEGEND[] = "F&&Z - ddjl^";
+inline constexpr const char EDITOR_F1_LEGEND[] = "- elfktybt^";
+inline constexpr const char EDITOR_ESC_LEGEND[] = "- ds[jl d vty.&";
+inline constexpr int EDITOR_F1_LEGEND_X = 136, EDITOR_ESC_LEGEND_X = 262;
+
+// ---- Grid generator ----
+
+inline constexpr const char GENERATOR_SIZE_PROMPT[] = "Hfpvths (";
+inline constexpr const char GENERATOR_WORKING_TEXT[] = "Utythfwbz";
+inline constexpr const char GENERATOR_PROGRESS_MARK[] = "&";
+// Marks of the attempts stand at x = 82 + p, p = 8, 16, .. up to this.
+inline constexpr int GENERATOR_PROGRESS_OFFSET = 82, GENERATOR_PROGRESS_LAST = 548;
+// Width, height and the mark of relaxed crossings; then the number of slots.
+inline constexpr const char GENERATOR_SIZE_FORMAT[] = "Hti/nrf %% %2d [ %2d%c";
+inline constexpr const char GENERATOR_SLOTS_FORMAT[] = "   Ckjd %% %2d%c";
+inline constexpr int GENERATOR_SUMMARY_X = 10, GENERATOR_SIZE_Y = 20, GENERATOR_SLOTS_Y = 40;
+inline constexpr char GENERATOR_RELAXED_MARK = '&';
+
+// The file a generated grid is written to, in the library's entry layout
+// with two letters in place of the number.
+inline constexpr const char NET_FILE_NAME[] = "NET";
+inline constexpr const char NET_HEADER_FORMAT[] = "\nNN - %d && %d\n-------------\n";
+inline constexpr const char NET_CELL_FORMAT[] = " %c";

@@ -9,6 +9,10 @@ inline constexpr const char* MAIN_MENU_ITEMS[5] = {
 inline constexpr int MAIN_MENU_X = 16, MAIN_MENU_Y = 10;
 inline constexpr int MAIN_MENU_FRAME = 15, MAIN_MENU_TEXT = 15, MAIN_MENU_FILL = 4;
 
+// Asked before the program ends with a crossword that no file holds.
+inline constexpr const char UNSAVED_CROSSWORD_QUESTION[] =
+    "Rhjccdjhl yt cj[hfyty^ dsqnb ( ~Lf\\Ytn`";
+
 inline constexpr const char F2_KEY_NAME[] = "F2";
 inline constexpr const char F2_LEGEND[] = "- drk&\\dsrk& pder";
 

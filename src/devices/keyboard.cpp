@@ -2,18 +2,26 @@
 
 namespace {
 void (*quit_handler)() = nullptr;
+bool (*close_handler)() = nullptr;
 bool quitting = false;
 } // namespace
 
 void set_quit_handler(void (*handler)()) {
     quit_handler = handler;
 }
+void set_close_handler(bool (*handler)()) {
+    close_handler = handler;
+}
 void reset_quit() {
     quitting = false;
 }
 
 void check_quit() {
-    if (quitting || !quit_handler || !machine().quit_requested()) return;
+    if (quitting || !quit_handler) return;
+    if (!machine().quit_requested()) {
+        if (!take_window_close()) return;
+        if (close_handler && !close_handler()) return; // the user stays
+    }
     quitting = true;
     quit_handler();
 }

@@ -1,14 +1,20 @@
 #include "dictionary/dictionary_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "dictionary/dictionary_journal.h"
+#include "platform/crash_point.h"
 #include "platform/files.h"
 #include "shell/letters.h"
 
@@ -35,8 +41,16 @@ const uint8_t zero_block[BLOCK_SIZE + COPY_SLACK] = {};
 uint8_t saved_catalogue[CATALOGUE_SIZE];
 
 bool creating = false;
+bool relayout = false;
+bool read_only = false;
+bool text_busy = false;
 bool text_file_created = false;
 char created_text_path[128];
+// A new word file just made, before it takes the place of word_fd.
+int new_word_fd = -1;
+// The old pair during a re-layout, kept open so that its locks hold.
+int held_word_fd = -1;
+int held_text_fd = -1;
 
 // The block of the last read, so that reads in index order need no division.
 struct ReadHint {
@@ -111,6 +125,49 @@ bool extend_file(int fd, int64_t size) {
     return e == 0;
 }
 
+// Takes a lock without waiting; false only when another program holds one.
+// A file system that cannot lock at all does not keep the files from use.
+bool take_lock(int fd, int lock) {
+    while (flock(fd, lock | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno != EWOULDBLOCK;
+    }
+    return true;
+}
+
+// Opens path and takes the lock without waiting; busy tells whether another
+// program holds it. When the name was given to another file between the open
+// and the lock (a re-layout renaming into place), the new file is taken.
+int open_locked(const std::string& path, int flags, int lock, bool* busy) {
+    *busy = false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = open(path.c_str(), flags | O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (!take_lock(fd, lock)) {
+            *busy = true;
+            close(fd);
+            return -1;
+        }
+        struct stat held {
+        }, named{};
+        if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+// Renames reach the disk only when their folder is synced.
+void sync_folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 void reset_hint() {
     hint = ReadHint{};
 }
@@ -120,7 +177,12 @@ void load_image() {
     block_loaded.clear();
     struct stat st {};
     if (fstat(word_fd, &st) != 0 || st.st_size <= 0) return;
-    const size_t blocks = (static_cast<size_t>(st.st_size) + BLOCK_SIZE - 1) / BLOCK_SIZE;
+    // Only the blocks the catalogue can address: a huge file costs no memory.
+    size_t addressable = 1;
+    for (const DictionarySection& sec : dictionary.sections)
+        addressable = std::max(addressable, size_t{sec.last_block} + 1);
+    const size_t blocks =
+        std::min(addressable, (static_cast<size_t>(st.st_size) + BLOCK_SIZE - 1) / BLOCK_SIZE);
     image.assign(blocks * BLOCK_SIZE + COPY_SLACK, 0);
     // Blocks that cannot be read now are read (and their failure reported)
     // when a word in them is first needed.
@@ -166,6 +228,7 @@ void close_fd(int& fd) {
 
 void forget_word_file() {
     close_fd(word_fd);
+    read_only = false;
     dictionary.dictionary_open = false;
     image.clear();
     block_loaded.clear();
@@ -271,14 +334,171 @@ void text_file_name(const char* word_file, char (&out)[128]) {
     std::memcpy(out + keep, ".DSC", 5);
 }
 
-DictionaryStatus open_word_file(const char* base) {
+bool catalogue_damaged(const DictionarySection (&sections)[SECTION_COUNT]) {
+    int32_t previous_last = 0; // block 0 is the catalogue's
+    for (const DictionarySection& sec : sections) {
+        if (sec.words_per_block <= 0) return true;
+        if (int32_t{sec.first_block} <= previous_last || sec.last_block < sec.first_block)
+            return true;
+        if (sec.word_count < 0 || sec.word_count > section_capacity(sec)) return true;
+        previous_last = sec.last_block;
+    }
+    return false;
+}
+
+namespace {
+
+// Removes a leftover temporary of an interrupted creation or re-layout; a
+// temporary another program still holds locked is its work under way.
+enum class Leftover : uint8_t { NONE, REMOVED, IN_USE };
+Leftover remove_leftover(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Leftover::NONE;
+    if (!take_lock(fd, LOCK_EX)) {
+        close(fd);
+        return Leftover::IN_USE;
+    }
+    unlink(path.c_str());
+    close(fd);
+    return Leftover::REMOVED;
+}
+
+// Finishes the renames of a marked re-layout of word_file, whose old file
+// the caller holds locked: the new text file, then the new word file, then
+// the mark goes. A pair is only marked once complete, so going forward is
+// always right.
+bool finish_relayout(const std::string& word_file) {
+    const std::string mark = word_file + SWAP_MARK_SUFFIX;
+    const std::string new_word = word_file + NEW_WORD_SUFFIX;
+    const std::string new_text = word_file + NEW_TEXT_SUFFIX;
+    char text[128];
+    text_file_name(word_file.c_str(), text);
+    const std::string text_target = resolve_file_name(text);
+    struct stat st {};
+    if (stat(new_text.c_str(), &st) == 0 && rename(new_text.c_str(), text_target.c_str()) != 0)
+        return false;
+    if (stat(new_word.c_str(), &st) == 0 && rename(new_word.c_str(), word_file.c_str()) != 0)
+        return false;
+    sync_folder_of(word_file);
+    if (unlink(mark.c_str()) != 0 && errno != ENOENT) return false;
+    sync_folder_of(word_file);
+    return true;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The temporaries next to a word file, when no mark says they are a
+// complete new pair.
+Leftover remove_leftovers(const std::string& word_file) {
+    Leftover worst = Leftover::NONE;
+    for (const char* suffix : {NEW_WORD_SUFFIX, NEW_TEXT_SUFFIX}) {
+        const Leftover l = remove_leftover(word_file + suffix);
+        if (l == Leftover::IN_USE) worst = l;
+    }
+    return worst;
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool same_name(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+// Whether another word file in the folder uses this text file: every word
+// file whose name up to its first dot is the text file's ("A.B.WRD" and
+// "A.WRD" both use A.DSC).
+bool text_file_taken(const char* text_file, const char* word_file) {
+    auto split = [](const std::string& path) {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return std::pair<std::string, std::string>(".", path);
+        return std::pair<std::string, std::string>(path.substr(0, slash + 1),
+                                                   path.substr(slash + 1));
+    };
+    const auto [folder, text_name] = split(text_file);
+    const std::string own = split(word_file).second;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool taken = false;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() < 4 || !same_name(name.substr(name.size() - 4), ".WRD")) continue;
+        if (same_name(name, own)) continue;
+        char its_text[128];
+        if (name.size() >= sizeof its_text) continue;
+        text_file_name(name.c_str(), its_text);
+        if (same_name(its_text, text_name)) {
+            taken = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return taken;
+}
+
+} // namespace
+
+DictionaryStatus open_word_file(const char* base, OpenMode mode) {
     char path[128];
     if (!word_file_name(base, path)) return DictionaryStatus::OPEN_FAILED;
-    const std::string found = resolve_file_name(path);
-    struct stat st {};
-    if (stat(found.c_str(), &st) != 0) return DictionaryStatus::NO_WORD_FILE;
-    int fd = open(found.c_str(), O_RDWR);
-    if (fd < 0) return DictionaryStatus::OPEN_FAILED;
+    const bool update = mode == OpenMode::UPDATE;
+    int fd = -1;
+    std::string found;
+    // Twice at most: a marked re-layout is finished and the new file opened.
+    for (int attempt = 0;; ++attempt) {
+        found = resolve_file_name(path);
+        struct stat st {};
+        if (stat(found.c_str(), &st) != 0) {
+            // A creation that never finished left its temporaries; one under
+            // way holds them locked.
+            if (remove_leftovers(found) == Leftover::IN_USE) return DictionaryStatus::IN_USE;
+            return DictionaryStatus::NO_WORD_FILE;
+        }
+        bool busy = false;
+        fd = open_locked(found, update ? O_RDWR : O_RDONLY, update ? LOCK_EX : LOCK_SH, &busy);
+        if (fd < 0) return busy ? DictionaryStatus::IN_USE : DictionaryStatus::OPEN_FAILED;
+        if (!file_exists(found + SWAP_MARK_SUFFIX)) {
+            // Unmarked temporaries are an unfinished new pair: the old pair
+            // stands. Whoever makes one holds the word file exclusively, so
+            // none is under way while we hold any lock on it.
+            remove_leftovers(found);
+            break;
+        }
+        if (attempt > 0) {
+            close(fd);
+            return DictionaryStatus::RELAYOUT_UNFINISHED;
+        }
+        if (!update) {
+            close(fd);
+            fd = open_locked(found, O_RDONLY, LOCK_EX, &busy);
+            if (fd < 0) return busy ? DictionaryStatus::IN_USE : DictionaryStatus::OPEN_FAILED;
+        }
+        const bool finished = finish_relayout(found);
+        close(fd);
+        fd = -1;
+        if (!finished) return DictionaryStatus::RELAYOUT_UNFINISHED;
+    }
+    // A change a crash left half made is finished before anything is read;
+    // the dictionary is never used in a mixed state. Finishing writes, so a
+    // reader holds the word file exclusively meanwhile.
+    if (file_exists(resolve_file_name(journal_name(found.c_str())))) {
+        if (!update && !take_lock(fd, LOCK_EX)) {
+            close(fd);
+            return DictionaryStatus::IN_USE;
+        }
+        const bool finished = finish_dictionary_journal(found.c_str());
+        if (!update) take_lock(fd, LOCK_SH);
+        if (!finished) {
+            close(fd);
+            return DictionaryStatus::OPEN_FAILED;
+        }
+    }
     uint8_t cat[CATALOGUE_SIZE] = {};
     ssize_t got = 0;
     for (;;) {
@@ -303,11 +523,18 @@ DictionaryStatus open_word_file(const char* base) {
         close(fd);
         return DictionaryStatus::CATALOGUE_READ_FAILED;
     }
+    DictionarySection sections[SECTION_COUNT];
+    decode_catalogue(cat, sections);
+    if (catalogue_damaged(sections)) {
+        close(fd);
+        return DictionaryStatus::CATALOGUE_DAMAGED;
+    }
     close_dictionary_files();
     word_fd = fd;
+    read_only = !update;
     std::memcpy(word_path, path, sizeof path);
     text_file_name(word_path, text_path);
-    decode_catalogue(cat, dictionary.sections);
+    std::memcpy(dictionary.sections, sections, sizeof sections);
     std::memcpy(saved_catalogue, cat, sizeof cat);
     dictionary.dictionary_open = true;
     creating = false;
@@ -317,7 +544,10 @@ DictionaryStatus open_word_file(const char* base) {
 }
 
 bool attach_text_file() {
-    int fd = open(resolve_file_name(text_path).c_str(), O_RDWR);
+    text_busy = false;
+    const int lock = read_only ? LOCK_SH : LOCK_EX;
+    int fd =
+        open_locked(resolve_file_name(text_path), read_only ? O_RDONLY : O_RDWR, lock, &text_busy);
     if (fd < 0) return false;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -330,30 +560,91 @@ bool attach_text_file() {
     return true;
 }
 
+bool text_file_in_use() {
+    return text_busy;
+}
+
 void detach_text_file() {
     close_fd(text_fd);
     dictionary.has_clues = false;
 }
 
-DictionaryStatus begin_new_dictionary(const char* base) {
-    char path[128];
-    if (!word_file_name(base, path)) return DictionaryStatus::CREATE_FAILED;
-    int fd = open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+namespace {
+
+// Starts a new word file under the temporary name of path; the sections are
+// cleared for laying out.
+DictionaryStatus start_new_word_file(const char* path) {
+    const std::string temp = std::string(path) + NEW_WORD_SUFFIX;
+    if (remove_leftover(temp) == Leftover::IN_USE) return DictionaryStatus::IN_USE;
+    int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return DictionaryStatus::CREATE_FAILED;
-    close_dictionary_files();
-    word_fd = fd;
-    std::memcpy(word_path, path, sizeof path);
-    text_file_name(word_path, text_path);
+    if (!take_lock(fd, LOCK_EX)) {
+        close(fd);
+        return DictionaryStatus::IN_USE;
+    }
+    new_word_fd = fd;
+    return DictionaryStatus::OK;
+}
+
+void begin_layout() {
     for (int s = 0; s < SECTION_COUNT; ++s) {
         dictionary.sections[s] = DictionarySection{};
         set_section_geometry(dictionary.sections[s], s);
     }
-    dictionary.dictionary_open = true;
-    creating = true;
-    text_file_created = false;
     reset_hint();
     image.clear();
     block_loaded.clear();
+}
+
+} // namespace
+
+DictionaryStatus begin_new_dictionary(const char* base) {
+    char path[128];
+    if (!word_file_name(base, path)) return DictionaryStatus::CREATE_FAILED;
+    if (file_exists(resolve_file_name(path))) return DictionaryStatus::CREATE_FAILED;
+    char text[128];
+    text_file_name(path, text);
+    if (text_file_taken(text, path)) return DictionaryStatus::TEXT_FILE_TAKEN;
+    if (remove_leftover(std::string(path) + NEW_TEXT_SUFFIX) == Leftover::IN_USE)
+        return DictionaryStatus::IN_USE;
+    const DictionaryStatus st = start_new_word_file(path);
+    if (st != DictionaryStatus::OK) return st;
+    const int fd = new_word_fd;
+    new_word_fd = -1;
+    close_dictionary_files();
+    word_fd = fd;
+    read_only = false;
+    std::memcpy(word_path, path, sizeof path);
+    text_file_name(word_path, text_path);
+    begin_layout();
+    dictionary.dictionary_open = true;
+    creating = true;
+    relayout = false;
+    text_file_created = false;
+    return DictionaryStatus::OK;
+}
+
+DictionaryStatus begin_relayout() {
+    if (!dictionary.dictionary_open || creating || read_only) return DictionaryStatus::OPEN_FAILED;
+    const std::string found = resolve_file_name(word_path);
+    if (remove_leftover(found + NEW_TEXT_SUFFIX) == Leftover::IN_USE)
+        return DictionaryStatus::IN_USE;
+    const DictionaryStatus st = start_new_word_file(found.c_str());
+    if (st != DictionaryStatus::OK) return st;
+    // The old pair stays open and locked until the new one has replaced it.
+    held_word_fd = word_fd;
+    held_text_fd = text_fd;
+    word_fd = new_word_fd;
+    new_word_fd = -1;
+    text_fd = -1;
+    dictionary.has_clues = false;
+    std::memcpy(word_path, found.c_str(), std::min(found.size() + 1, sizeof word_path));
+    word_path[sizeof word_path - 1] = 0;
+    text_file_name(word_path, text_path);
+    begin_layout();
+    creating = true;
+    relayout = true;
+    text_file_created = false;
     return DictionaryStatus::OK;
 }
 
@@ -369,18 +660,30 @@ DictionaryStatus finish_new_word_file() {
 }
 
 bool create_new_text_file() {
-    const std::string path = resolve_file_name(text_path);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+    const std::string temp = std::string(word_path) + NEW_TEXT_SUFFIX;
+    int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    std::memcpy(created_text_path, path.c_str(),
-                std::min(path.size() + 1, sizeof created_text_path));
-    created_text_path[sizeof created_text_path - 1] = 0;
     int64_t slots = 0;
     for (int s = 0; s < SECTION_COUNT; ++s) slots += section_capacity(s);
-    if (!extend_file(fd, slots * CLUE_RECORD_SIZE)) {
+    bool made = take_lock(fd, LOCK_EX) && extend_file(fd, slots * CLUE_RECORD_SIZE);
+    crash_point("text-file-made");
+    if (made && !relayout) {
+        // A new dictionary's text file takes its name at once: a name that
+        // cannot be given (a folder there) is a text file that cannot be made.
+        // Another word file that appeared meanwhile may have taken the name.
+        const std::string target = resolve_file_name(text_path);
+        made = !text_file_taken(text_path, word_path) && fdatasync(fd) == 0 &&
+               rename(temp.c_str(), target.c_str()) == 0;
+        if (made) {
+            std::memcpy(created_text_path, target.c_str(),
+                        std::min(target.size() + 1, sizeof created_text_path));
+            created_text_path[sizeof created_text_path - 1] = 0;
+        }
+    }
+    if (!made) {
         // A text file of the wrong length would be taken for a good one next time.
         close(fd);
-        unlink(created_text_path);
+        unlink(temp.c_str());
         return false;
     }
     detach_text_file();
@@ -390,20 +693,38 @@ bool create_new_text_file() {
     return true;
 }
 
-void keep_new_dictionary() {
+bool keep_new_dictionary() {
+    if (!creating || relayout) return false;
+    crash_point("before-word-file-named");
+    const std::string temp = std::string(word_path) + NEW_WORD_SUFFIX;
+    if (fdatasync(word_fd) != 0 || rename(temp.c_str(), word_path) != 0) {
+        abandon_new_dictionary();
+        return false;
+    }
+    sync_folder_of(word_path);
     creating = false;
     text_file_created = false;
+    return true;
 }
 
 void abandon_new_dictionary() {
     if (!creating) return;
     forget_word_file();
-    unlink(word_path);
+    unlink((std::string(word_path) + NEW_WORD_SUFFIX).c_str());
     if (text_file_created) {
         detach_text_file();
-        unlink(created_text_path);
+        // A new dictionary's text file is already in place; a re-layout's is not.
+        if (relayout)
+            unlink((std::string(word_path) + NEW_TEXT_SUFFIX).c_str());
+        else
+            unlink(created_text_path);
+    }
+    if (relayout) {
+        close_fd(held_word_fd);
+        close_fd(held_text_fd);
     }
     creating = false;
+    relayout = false;
     text_file_created = false;
 }
 
@@ -411,11 +732,72 @@ bool creating_new_dictionary() {
     return creating;
 }
 
-DictionaryStatus open_dictionary_files(const char* base) {
-    DictionaryStatus st = open_word_file(base);
+bool commit_relayout() {
+    if (!creating || !relayout) return false;
+    const std::string word_file = word_path;
+    const std::string new_word = word_file + NEW_WORD_SUFFIX;
+    const std::string new_text = word_file + NEW_TEXT_SUFFIX;
+    const std::string mark = word_file + SWAP_MARK_SUFFIX;
+    const bool texts = text_fd >= 0;
+    // Everything of the new pair on disk before the mark says it is complete.
+    if (!write_catalogue() || fdatasync(word_fd) != 0 || (texts && fdatasync(text_fd) != 0)) {
+        abandon_new_dictionary();
+        return false;
+    }
+    sync_folder_of(word_file);
+    crash_point("relayout-built");
+    int m = open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const char note[] = "new pair complete: rename it into place\n";
+    if (m < 0 || !write_all(m, note, sizeof note - 1, 0) || fsync(m) != 0) {
+        if (m >= 0) close(m);
+        unlink(mark.c_str());
+        abandon_new_dictionary();
+        return false;
+    }
+    close(m);
+    sync_folder_of(word_file);
+    crash_point("relayout-marked");
+    bool done = true;
+    if (texts) {
+        const std::string target = resolve_file_name(text_path);
+        done = rename(new_text.c_str(), target.c_str()) == 0;
+        if (!done) {
+            // Nothing renamed yet: the old pair stands.
+            unlink(mark.c_str());
+            abandon_new_dictionary();
+            return false;
+        }
+    }
+    crash_point("relayout-text-renamed");
+    // From here on a failure leaves the mark, and the next opening finishes.
+    done = rename(new_word.c_str(), word_file.c_str()) == 0;
+    crash_point("relayout-word-renamed");
+    sync_folder_of(word_file);
+    if (done) done = unlink(mark.c_str()) == 0;
+    sync_folder_of(word_file);
+    close_fd(held_word_fd);
+    close_fd(held_text_fd);
+    creating = false;
+    relayout = false;
+    text_file_created = false;
+    return done;
+}
+
+DictionaryStatus open_dictionary_files(const char* base, OpenMode mode) {
+    DictionaryStatus st = open_word_file(base, mode);
     if (st != DictionaryStatus::OK) return st;
-    if (!attach_text_file()) detach_text_file();
+    if (!attach_text_file()) {
+        detach_text_file();
+        if (text_file_in_use()) {
+            close_dictionary_files();
+            return DictionaryStatus::IN_USE;
+        }
+    }
     return DictionaryStatus::OK;
+}
+
+DictionaryStatus open_dictionary_for_reading(const char* base) {
+    return open_dictionary_files(base, OpenMode::READ_ONLY);
 }
 
 DictionaryStatus create_dictionary_files(const char* base,
@@ -435,12 +817,53 @@ DictionaryStatus create_dictionary_files(const char* base,
         abandon_new_dictionary();
         return st;
     }
-    keep_new_dictionary();
+    if (!keep_new_dictionary()) return DictionaryStatus::CREATE_FAILED;
     return DictionaryStatus::OK;
 }
 
+namespace {
+bool same_file(const struct stat& a, int fd) {
+    struct stat b {};
+    return fd >= 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+bool same_file(const struct stat& a, const std::string& path) {
+    struct stat b {};
+    return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+} // namespace
+
+bool would_overwrite_dictionary(const char* path, const char* base) {
+    struct stat st {};
+    if (stat(path, &st) != 0) return false;
+    if (same_file(st, word_fd) || same_file(st, text_fd)) return true;
+    char w[128], t[128];
+    if (base && word_file_name(base, w)) {
+        text_file_name(w, t);
+        if (same_file(st, resolve_file_name(w)) || same_file(st, resolve_file_name(t))) return true;
+    }
+    // Devices and pipes are never dictionaries; only files are looked into.
+    if (!S_ISREG(st.st_mode)) return false;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char head[SIGNATURE_SIZE] = {};
+    const bool signed_file = read_upto(fd, head, sizeof head, 0) &&
+                             std::memcmp(head, CATALOGUE_SIGNATURE, SIGNATURE_SIZE) == 0;
+    close(fd);
+    return signed_file;
+}
+
+bool commit_dictionary() {
+    if (!dictionary.dictionary_open || creating || read_only) return true;
+    bool ok = save_catalogue_if_changed();
+    if (fdatasync(word_fd) != 0) ok = false;
+    if (text_fd >= 0 && fdatasync(text_fd) != 0) ok = false;
+    return ok;
+}
+
 bool write_catalogue() {
-    if (!dictionary.dictionary_open || word_fd < 0) return false;
+    if (!dictionary.dictionary_open || word_fd < 0 || read_only) return false;
+    // A count beyond its section's room never reaches the file.
+    if (catalogue_damaged(dictionary.sections)) return false;
     uint8_t cat[CATALOGUE_SIZE];
     encode_catalogue(dictionary.sections, cat);
     if (!write_all(word_fd, cat, sizeof cat, 0)) return false;
@@ -450,11 +873,21 @@ bool write_catalogue() {
 }
 
 bool save_catalogue_if_changed() {
-    if (!dictionary.dictionary_open || creating) return true;
+    if (!dictionary.dictionary_open || creating || read_only) return true;
     uint8_t cat[CATALOGUE_SIZE];
     encode_catalogue(dictionary.sections, cat);
     if (std::memcmp(cat, saved_catalogue, sizeof cat) == 0) return true;
     return write_catalogue();
+}
+
+const char* word_file_path() {
+    return word_path;
+}
+
+bool sync_dictionary_files() {
+    bool ok = word_fd >= 0 && fsync(word_fd) == 0;
+    if (text_fd >= 0) ok = fsync(text_fd) == 0 && ok;
+    return ok;
 }
 
 bool close_dictionary_files() {
@@ -464,7 +897,8 @@ bool close_dictionary_files() {
         abandon_new_dictionary();
         return true;
     }
-    const bool written = write_catalogue();
+    // Read-only use leaves the file exactly as it was.
+    const bool written = read_only || write_catalogue();
     forget_word_file();
     return written;
 }
@@ -503,7 +937,7 @@ int32_t words_in_place(int s, int32_t i, const char** first) {
 }
 
 void write_word(const char* word, int s, int32_t i) {
-    if (!dictionary.dictionary_open || !valid_slot(s, i)) return;
+    if (!dictionary.dictionary_open || read_only || !valid_slot(s, i)) return;
     const DictionarySection& sec = dictionary.sections[s];
     const int length = sec.word_length;
     const int32_t block = int32_t{sec.first_block} + i / sec.words_per_block;
@@ -538,7 +972,7 @@ const char* read_clue(int s, int32_t i) {
 }
 
 void write_clue(const char* text, int s, int32_t i) {
-    if (text_fd < 0 || !valid_slot(s, i)) return;
+    if (text_fd < 0 || read_only || !valid_slot(s, i)) return;
     char record[CLUE_RECORD_SIZE];
     const size_t n = strnlen(text, CLUE_RECORD_SIZE - 1);
     std::memcpy(record, text, n);

@@ -91,8 +91,27 @@ enum class DictionaryStatus : uint8_t {
     CREATE_FAILED,         // the word file cannot be created or extended
     TOO_MANY_WORDS,        // the capacities add up to more than MAX_TOTAL_CAPACITY
     CATALOGUE_WRITE_FAILED,
-    TEXT_FILE_FAILED, // the text file cannot be opened, or created and extended
+    TEXT_FILE_FAILED,   // the text file cannot be opened, or created and extended
+    IN_USE,             // another program has the dictionary open (or is creating it)
+    CATALOGUE_DAMAGED,  // sections overlap, or a count is negative or above its room
+    TEXT_FILE_TAKEN,    // creation: the text file's name is another word file's text file
+    RELAYOUT_UNFINISHED // an interrupted re-layout could not be finished
 };
+
+// How a dictionary is opened: for update under an exclusive lock, or only to
+// read under a shared one (no write access needed, nothing written back).
+enum class OpenMode : uint8_t { UPDATE, READ_ONLY };
+
+// Names next to a word file W: the new pair of a creation or re-layout is
+// built as W~new and W~new-texts; W~swap marks a complete new pair whose
+// renames into place are under way (the next opening finishes them).
+inline constexpr char NEW_WORD_SUFFIX[] = "~new";
+inline constexpr char NEW_TEXT_SUFFIX[] = "~new-texts";
+inline constexpr char SWAP_MARK_SUFFIX[] = "~swap";
+
+// A catalogue the files cannot be read by: sections out of order or
+// overlapping, or counts outside 0..capacity.
+bool catalogue_damaged(const DictionarySection (&sections)[SECTION_COUNT]);
 
 // Word file name of a base name ("A.B" gives "A.B.WRD"), and the text file
 // name ("A.DSC": the file name from its first dot on replaced). False when
@@ -100,26 +119,35 @@ enum class DictionaryStatus : uint8_t {
 bool word_file_name(const char* base, char (&out)[128]);
 void text_file_name(const char* word_file, char (&out)[128]);
 
-// Opens BASE.WRD for update and loads its catalogue; on OK the dictionary is
-// open without texts (any previously open one is closed first).
-DictionaryStatus open_word_file(const char* base);
-// Attaches the open dictionary's text file; false when it cannot be opened
-// for update (has_clues is then unchanged).
+// Opens BASE.WRD and loads its catalogue; on OK the dictionary is open
+// without texts (any previously open one is closed first). The word file is
+// locked while it is open. An interrupted re-layout is finished first, and
+// leftovers of an interrupted creation or re-layout are removed.
+DictionaryStatus open_word_file(const char* base, OpenMode mode = OpenMode::UPDATE);
+// Attaches the open dictionary's text file, locked like the word file; false
+// when it cannot be opened (has_clues is then unchanged). text_file_in_use
+// tells whether that was because another program holds it.
 bool attach_text_file();
+bool text_file_in_use();
 // Closes any attached text file; has_clues = false.
 void detach_text_file();
 
-// Creation in steps, so that the dialogue can ask between them. While a new
-// dictionary is being created, closing it deletes its files.
-DictionaryStatus begin_new_dictionary(const char* base); // creates BASE.WRD
+// Creation in steps, so that the dialogue can ask between them. The new word
+// file is made under its temporary name and renamed into place only by
+// keep_new_dictionary; while a new dictionary is being created, closing it
+// deletes what was made. Creation refuses a text file name that another word
+// file's text file has (TEXT_FILE_TAKEN).
+DictionaryStatus begin_new_dictionary(const char* base);
 // Extends the new word file to its last block and writes its catalogue;
 // the sections must have been laid out.
 DictionaryStatus finish_new_word_file();
 // Creates and extends the new text file and attaches it; false on failure
 // (nothing is left behind then).
 bool create_new_text_file();
-// The new dictionary is complete: from now on it is closed like any other.
-void keep_new_dictionary();
+// The new dictionary is complete: its word file is renamed into place, and
+// from now on it is closed like any other. False (and nothing left) when the
+// rename fails.
+bool keep_new_dictionary();
 // Closes the new word file without writing and deletes it (and a text file
 // made for it).
 void abandon_new_dictionary();
@@ -128,14 +156,42 @@ bool creating_new_dictionary();
 // One call each for tools: open both files (has_clues tells whether the
 // text file could be attached); create both files with room for at least
 // requested[s] words in section s.
-DictionaryStatus open_dictionary_files(const char* base);
+DictionaryStatus open_dictionary_files(const char* base, OpenMode mode = OpenMode::UPDATE);
 DictionaryStatus create_dictionary_files(const char* base,
                                          const int64_t (&requested)[SECTION_COUNT]);
+// Opens both files read-only, for tools that only read: records can be read
+// as usual, writes are ignored, and closing writes nothing back (the same
+// as open_dictionary_files with OpenMode::READ_ONLY).
+DictionaryStatus open_dictionary_for_reading(const char* base);
+
+// Re-layout of the open dictionary (opened for update): begin_relayout keeps
+// the old pair open and locked and starts a new word file under the
+// temporary name, which is then laid out, finished and filled like a new
+// dictionary (create_new_text_file makes the new text file, also under its
+// temporary name). commit_relayout writes and syncs the new pair, marks it,
+// renames both into place and removes the mark; after a crash at any point
+// the next opening sees either the old pair or the new one. On failure
+// abandon_new_dictionary drops the new pair.
+DictionaryStatus begin_relayout();
+bool commit_relayout();
+
+// True when writing to path would damage a dictionary: the file carries the
+// catalogue signature, or it is the word or text file of base (if given) or
+// of the open dictionary.
+bool would_overwrite_dictionary(const char* path, const char* base);
+
+// What the screen shows as stored must survive a crash: writes the catalogue
+// if it changed and syncs both files. False when a write or sync failed.
+bool commit_dictionary();
 
 // Writes the in-memory catalogue at offset 0 of the word file.
 bool write_catalogue();
 // The same, only when counts or dates differ from what the file holds.
 bool save_catalogue_if_changed();
+// The word file's name, as it was opened or created.
+const char* word_file_path();
+// Forces what was written to the word and text files onto the disk.
+bool sync_dictionary_files();
 // Writes the catalogue and closes the word file (the text file stays
 // attached); false when the catalogue write failed (the file is closed all
 // the same). Nothing happens when no dictionary is open.

@@ -7,11 +7,12 @@
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_hooks.h"
 #include "dictionary/dictionary_operations.h"
+#include "platform/crash_point.h"
+#include "shell/exit.h"
 #include "shell/line_input.h"
 #include "shell/menu.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
-#include "shell/exit.h"
 
 namespace {
 
@@ -28,6 +29,14 @@ void falling_sweep() {
 // so that a crash loses nothing that was confirmed on the screen.
 void save_catalogue() {
     if (!save_catalogue_if_changed()) {
+        show_message(CATALOGUE_WRITE_FAILED);
+        clear_status_line();
+    }
+}
+
+// After each confirmed word: catalogue written and both files synced.
+void commit_words() {
+    if (!commit_dictionary()) {
         show_message(CATALOGUE_WRITE_FAILED);
         clear_status_line();
     }
@@ -78,28 +87,35 @@ void add_words() {
             show_message(SECTION_FULL, length);
             continue;
         }
+        // What the echo shows as stored is on disk first: the word, an
+        // empty text in place of whatever the slot held, and the count.
         DictionarySection& sec = dictionary.sections[s];
-        write_word(word, s, sec.word_count);
+        const int16_t index = sec.word_count;
+        write_word(word, s, index);
+        if (dictionary.has_clues) write_clue("", s, index);
+        ++sec.word_count;
+        sec.change_date = today;
+        commit_words();
         if (y > LAST_ROW) {
             y = FIRST_ROW;
             clear_work_area();
         }
         set_colour(14);
         print_at(10, y, "%s", word);
+        crash_point("word-echoed");
         falling_sweep();
-        ++sec.word_count;
-        sec.change_date = today;
         if (dictionary.has_clues) {
             const char* text;
             do {
                 text = input_text(CLUE_PROMPT);
             } while (!text || !*text);
-            write_clue(text, s, sec.word_count - 1);
+            write_clue(text, s, index);
+            commit_words();
             set_colour(14);
             print_at(114, y, clue_format, text);
+            crash_point("text-echoed");
             falling_sweep();
         }
         y += ROW_STEP;
-        save_catalogue();
     }
 }

@@ -12,5 +12,11 @@ void text_search();
 void delete_words();
 void show_statistics();
 void list_dictionary();
+// Lists section s from index first on at row y; the next row, or 0 when the
+// list was ended with Esc or there was nothing to list.
+int list_section(int s, int y, int32_t first);
 void merge_dictionary();
 void sort_sections();
+// Sorts section s, showing duplicates from row y on; the next row, or 0 when
+// the section was empty or the sort was stopped with Esc.
+int sort_section(int s, int y);

@@ -4,11 +4,12 @@
 #include "data/dictionary_texts.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_hooks.h"
+#include "dictionary/dictionary_journal.h"
+#include "shell/exit.h"
 #include "shell/keys.h"
 #include "shell/line_input.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
-#include "shell/exit.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ int64_t ask_section_size(int length) {
 // True when the dialogue ends with the new dictionary open.
 bool create_dictionary(const char* base) {
     if (!accepts(show_message(CREATE_DICTIONARY_QUESTION))) return false;
-    if (begin_new_dictionary(base) != DictionaryStatus::OK) {
-        show_message(DICTIONARY_CREATE_FAILED);
-        return false;
+    switch (begin_new_dictionary(base)) {
+    case DictionaryStatus::OK: break;
+    case DictionaryStatus::IN_USE: show_message(DICTIONARY_IN_USE); return false;
+    default: show_message(DICTIONARY_CREATE_FAILED); return false;
     }
     for (int s = 0; s < SECTION_COUNT; ++s) {
         const int64_t n = ask_section_size(s + MIN_WORD_LENGTH);
@@ -69,7 +71,10 @@ bool create_dictionary(const char* base) {
         // A text file still attached belongs to the dictionary open before.
         detach_text_file();
     }
-    keep_new_dictionary();
+    if (!keep_new_dictionary()) {
+        show_message(DICTIONARY_CREATE_FAILED);
+        return false;
+    }
     return true;
 }
 
@@ -79,10 +84,18 @@ bool open_named(const char* base) {
     case DictionaryStatus::OK: break;
     case DictionaryStatus::NO_WORD_FILE: return create_dictionary(base);
     case DictionaryStatus::NOT_A_DICTIONARY: show_message(NOT_A_DICTIONARY); return false;
-    case DictionaryStatus::CATALOGUE_READ_FAILED: show_message(CATALOGUE_READ_FAILED); return false;
+    case DictionaryStatus::CATALOGUE_READ_FAILED:
+    case DictionaryStatus::CATALOGUE_DAMAGED: show_message(CATALOGUE_READ_FAILED); return false;
+    case DictionaryStatus::IN_USE: show_message(DICTIONARY_IN_USE); return false;
     default: show_message(DICTIONARY_OPEN_FAILED); return false;
     }
     if (attach_text_file()) return true;
+    if (text_file_in_use()) {
+        // Its text file is another dictionary's, open in another program.
+        close_dictionary();
+        show_message(DICTIONARY_IN_USE);
+        return false;
+    }
     if (accepts(show_message(TEXT_FILE_MISSING_QUESTION))) {
         detach_text_file();
         return true;
@@ -117,6 +130,7 @@ bool dictionary_is_open() {
 
 void close_dictionary() {
     if (!dictionary.dictionary_open) return;
+    commit_pending_work();
     if (!close_dictionary_files()) show_message(CATALOGUE_WRITE_FAILED);
 }
 

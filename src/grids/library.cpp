@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/grid_texts.h"
+#include "devices/keyboard.h"
 #include "devices/screen.h"
 #include "grids/grid_drawing.h"
 #include "grids/slots.h"
@@ -14,6 +15,20 @@
 namespace {
 
 constexpr int CTRL_Z = 0x1A;
+// The library is text; a longer stream (a link to a device, a damaged file)
+// is cut here and reported as a read error instead of being read for ever.
+constexpr long LIBRARY_MAX_BYTES = 16L << 20;
+long bytes_read = 0;
+
+void rewind_library(FILE* f) {
+    std::rewind(f);
+    bytes_read = 0;
+}
+
+// The end just met was no true end of the file.
+bool read_failed(FILE* f) {
+    return bytes_read > LIBRARY_MAX_BYTES || std::ferror(f);
+}
 constexpr int CENTRE_X = 405, CENTRE_Y = 165;
 // The work area inside the screen frame and above the status line.
 constexpr int WORK_RIGHT = 638, WORK_BOTTOM = 329;
@@ -27,22 +42,22 @@ bool is_blank(char c) {
 }
 
 LibraryStatus seek_separator(FILE* f) {
-    std::rewind(f);
+    rewind_library(f);
     while (read_library_line(f, text_buffer))
         if (std::strstr(text_buffer, LIBRARY_SEPARATOR)) return LibraryStatus::OK;
-    return LibraryStatus::NO_SEPARATOR;
+    return read_failed(f) ? LibraryStatus::READ_ERROR : LibraryStatus::NO_SEPARATOR;
 }
 
 LibraryStatus seek_header(FILE* f, int number) {
     while (read_library_line(f, text_buffer))
         if (line_value(text_buffer) == number) return LibraryStatus::OK;
-    return LibraryStatus::NO_SUCH_GRID;
+    return read_failed(f) ? LibraryStatus::READ_ERROR : LibraryStatus::NO_SUCH_GRID;
 }
 
 // Sizes of the header in text_buffer; sets the origin that centres such a grid.
 LibraryStatus take_header_size(int* width, int* height) {
     header_size(text_buffer, width, height);
-    // Absurd sizes wrap like the 16-bit original; they are refused just below anyway.
+    // The origin is 16-bit: absurd sizes wrap; they are refused just below anyway.
     grid.origin_x = static_cast<int16_t>(CENTRE_X - 9LL * *width);
     grid.origin_y = static_cast<int16_t>(CENTRE_Y - 7LL * *height);
     if (*width < 1 || *width > MAX_COLUMNS || *height < 1 || *height > MAX_ROWS)
@@ -135,10 +150,14 @@ void catalogue_heading() {
 } // namespace
 
 bool read_library_line(FILE* f, char* buffer) {
+    // Reading no keys, a long search still ends when the user asks to quit.
+    if (machine_installed()) check_quit();
     int n = 0;
     while (n < LIBRARY_LINE_MAX) {
+        if (bytes_read > LIBRARY_MAX_BYTES) break;
         int c = std::getc(f);
         if (c == EOF) break;
+        if (++bytes_read > LIBRARY_MAX_BYTES) break;
         if (c == CTRL_Z) {
             std::ungetc(c, f); // stays the end until the next rewind
             break;
@@ -213,7 +232,7 @@ void list_library() {
         clear_status_line();
         return;
     }
-    std::rewind(library_file);
+    rewind_library(library_file);
     int line = 3;
     while (read_library_line(library_file, text_buffer)) {
         if (std::strstr(text_buffer, LIBRARY_SEPARATOR)) {
@@ -237,7 +256,7 @@ void list_library() {
         print_at(8, 10 * line, CATALOGUE_LINE_FORMAT, text_buffer);
         ++line;
     }
-    show_message("%s", NO_SEPARATOR_TEXT);
+    show_message("%s", read_failed(library_file) ? READ_ERROR_TEXT : NO_SEPARATOR_TEXT);
     clear_status_line();
 }
 

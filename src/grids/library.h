@@ -17,7 +17,7 @@ enum class LibraryStatus : uint8_t {
 
 // One line as the library is read: at most 127 characters into buffer (128
 // bytes), the line feed kept, a carriage return before it dropped; Ctrl-Z ends
-// the file as it did for DOS text files. False at the end of the file.
+// the file, as in DOS text files. False at the end of the file.
 bool read_library_line(FILE* f, char* buffer);
 
 // What atoi gives for a line: blanks, a sign, digits; 0 without digits.

@@ -9,6 +9,7 @@
 namespace {
 std::unique_ptr<Machine> the_machine;
 volatile std::sig_atomic_t quit_signalled = 0;
+std::atomic<int> close_requests{0};
 
 extern "C" void on_quit_signal(int) {
     quit_signalled = 1;
@@ -38,6 +39,17 @@ bool quit_flag() {
 }
 void clear_quit_request() {
     quit_signalled = 0;
+    close_requests = 0;
+}
+
+void request_window_close() {
+    ++close_requests;
+}
+bool take_window_close() {
+    int n = close_requests.load();
+    while (n > 0 && !close_requests.compare_exchange_weak(n, n - 1)) {
+    }
+    return n > 0;
 }
 
 void install_quit_signals() {

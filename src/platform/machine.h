@@ -65,6 +65,10 @@ class Machine {
     virtual void set_text_mode(bool text) = 0; // for the window's title only
 
     virtual void printer_write(const uint8_t* bytes, size_t n) = 0;
+    // False once a write of the current hardcopy failed (it then goes nowhere).
+    virtual bool printer_job_ok() { return true; }
+    // The hardcopy is complete: it reaches its target now. False when any of it failed.
+    virtual bool printer_end_job() { return true; }
     virtual CalendarDate date() = 0;
     virtual uint32_t seconds_of_day() = 0;
 
@@ -73,7 +77,7 @@ class Machine {
         (void)x, (void)y, (void)colour, (void)font, (void)text;
     }
 
-    // Window closed, a signal, or (headless) the key script ran out.
+    // A signal, or (headless) the key script ran out; window closes come apart.
     virtual bool quit_requested() = 0;
 };
 
@@ -86,6 +90,10 @@ bool machine_installed();
 void request_quit();
 bool quit_flag();
 void clear_quit_request(); // for a fresh machine in tests
+// The user asked to close the window (a window manager's close button): the
+// program may ask first. Each request is taken once.
+void request_window_close();
+bool take_window_close();
 void install_quit_signals();
 
 // The computer's own date and time of day.

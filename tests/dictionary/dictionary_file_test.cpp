@@ -1,6 +1,10 @@
 // The word and text files read and written at the file level, checked
 // against bytes built independently in the test.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -334,11 +338,14 @@ TEST_F(DictionaryFile, FullSectionTestUsesBlocks) {
 
 TEST_F(DictionaryFile, AbandonedCreationLeavesNothing) {
     ASSERT_EQ(begin_new_dictionary(base.c_str()), DictionaryStatus::OK);
-    EXPECT_TRUE(std::filesystem::exists(base + ".WRD"));
+    // Until it is complete the new dictionary has only its temporary name.
+    EXPECT_FALSE(std::filesystem::exists(base + ".WRD"));
+    EXPECT_TRUE(std::filesystem::exists(base + ".WRD~new"));
     for (int s = 0; s < 5; ++s) lay_out_section(dictionary.sections, s, 1, today);
     // Closing half way, as the exit does, deletes it instead of writing a catalogue.
     EXPECT_TRUE(close_dictionary_files());
     EXPECT_FALSE(std::filesystem::exists(base + ".WRD"));
+    EXPECT_FALSE(std::filesystem::exists(base + ".WRD~new"));
     EXPECT_FALSE(dictionary.dictionary_open);
     // An existing word file is never created over.
     write_test_dictionary(folder);
@@ -360,3 +367,138 @@ TEST_F(DictionaryFile, TextRecordsOutsideTheTextFileReadEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+// A second opener, as another program would be: its own open file, its own lock.
+int hold_lock(const std::string& path, int how) {
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0 && flock(fd, how | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+// The word file is locked while open: exclusively for update, shared for
+// reading; the text file likewise.
+TEST_F(DictionaryFile, AnOpenDictionaryIsLocked) {
+    write_test_dictionary(folder);
+    ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+    EXPECT_EQ(hold_lock(base + ".WRD", LOCK_SH), -1);
+    EXPECT_EQ(hold_lock(base + ".DSC", LOCK_SH), -1);
+    close_dictionary_files();
+    detach_text_file();
+
+    ASSERT_EQ(open_dictionary_files(base.c_str(), OpenMode::READ_ONLY), DictionaryStatus::OK);
+    const int reader = hold_lock(base + ".WRD", LOCK_SH);
+    EXPECT_GE(reader, 0); // readers share
+    close(reader);
+    EXPECT_EQ(hold_lock(base + ".WRD", LOCK_EX), -1);
+    close_dictionary_files();
+    detach_text_file();
+
+    struct Case {
+        const char* what;
+        std::string held;
+        OpenMode mode;
+    };
+    const Case cases[] = {
+        {"word file held", base + ".WRD", OpenMode::READ_ONLY},
+        {"text file held", base + ".DSC", OpenMode::UPDATE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int other = hold_lock(c.held, LOCK_EX);
+        ASSERT_GE(other, 0);
+        EXPECT_EQ(open_dictionary_files(base.c_str(), c.mode), DictionaryStatus::IN_USE);
+        EXPECT_FALSE(dictionary.dictionary_open);
+        close(other);
+    }
+}
+
+// Reading needs no write access and writes nothing, not even the catalogue.
+TEST_F(DictionaryFile, ReadOnlyUseWritesNothing) {
+    TestDictionary d;
+    d.words[0] = {"ABC"};
+    d.clues[0] = {"text"};
+    write_test_dictionary(folder, d);
+    const std::string before = wrd();
+    ASSERT_EQ(open_dictionary_files(base.c_str(), OpenMode::READ_ONLY), DictionaryStatus::OK);
+    EXPECT_STREQ(read_word(0, 0), "ABC");
+    dictionary.sections[0].word_count = 0;
+    write_word("XYZ", 0, 0);
+    write_clue("no", 0, 0);
+    EXPECT_TRUE(close_dictionary_files());
+    EXPECT_EQ(wrd(), before);
+    EXPECT_TRUE(failures.empty());
+}
+
+// Temporaries of an interrupted creation or re-layout are removed when the
+// name is opened; one another program still holds is its work under way.
+TEST_F(DictionaryFile, LeftoverTemporariesGoAtOpening) {
+    write_file_text(base + ".WRD~new", "half made");
+    write_file_text(base + ".WRD~new-texts", "half made");
+    EXPECT_EQ(open_word_file(base.c_str()), DictionaryStatus::NO_WORD_FILE);
+    EXPECT_FALSE(std::filesystem::exists(base + ".WRD~new"));
+    EXPECT_FALSE(std::filesystem::exists(base + ".WRD~new-texts"));
+
+    write_file_text(base + ".WRD~new", "being made");
+    const int creator = hold_lock(base + ".WRD~new", LOCK_EX);
+    EXPECT_EQ(open_word_file(base.c_str()), DictionaryStatus::IN_USE);
+    EXPECT_EQ(begin_new_dictionary(base.c_str()), DictionaryStatus::IN_USE);
+    EXPECT_TRUE(std::filesystem::exists(base + ".WRD~new"));
+    close(creator);
+
+    // Next to an existing dictionary, without the mark of a complete pair.
+    write_test_dictionary(folder);
+    ASSERT_EQ(open_word_file(base.c_str()), DictionaryStatus::OK);
+    EXPECT_FALSE(std::filesystem::exists(base + ".WRD~new"));
+}
+
+// Catalogues that the files cannot be read by are refused, the file untouched.
+TEST_F(DictionaryFile, DamagedCataloguesAreRefused) {
+    struct Case {
+        const char* what;
+        int blocks[11];
+        int counts[11];
+    };
+    const Case cases[] = {
+        {"a negative count", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a count above the room",
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         {171, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"no room at all", {1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = test_catalogue(c.blocks, c.counts, 2026, 1, 1);
+        bytes.resize(13 * 512, '\0');
+        write_file_text(base + ".WRD", bytes);
+        EXPECT_EQ(open_word_file(base.c_str()), DictionaryStatus::CATALOGUE_DAMAGED);
+        EXPECT_FALSE(dictionary.dictionary_open);
+        EXPECT_EQ(wrd(), bytes);
+    }
+    // Overlapping sections: section 1 starting inside section 0.
+    std::string bytes = test_wrd_bytes({});
+    bytes[5 + 14] = 0; // section 1's first block 0
+    write_file_text(base + ".WRD", bytes);
+    EXPECT_EQ(open_word_file(base.c_str()), DictionaryStatus::CATALOGUE_DAMAGED);
+}
+
+// Only the blocks the catalogue can address are read: a huge word file
+// costs no more memory than a small one.
+TEST_F(DictionaryFile, AHugeWordFileIsNotReadWhole) {
+    TestDictionary d;
+    d.words[0] = {"ABC"};
+    write_test_dictionary(folder, d);
+    ASSERT_EQ(truncate((base + ".WRD").c_str(), 512L << 20), 0); // sparse: no disk used
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_STREQ(read_word(0, 0), "ABC");
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L * 1024); // kilobytes
+}

@@ -402,6 +402,9 @@ TEST(DictionarySession, SignalWritesTheCatalogue) {
 // name prompt (Escape there ends the program), and no file changed.
 TEST(DictionarySession, BadFilesAreReportedAndLeftAlone) {
     const std::string good = test_wrd_bytes({});
+    TestDictionary damaged;
+    damaged.count[2] = 103; // one block of five-letter words holds 102
+    const std::string over_full = test_wrd_bytes(damaged);
     struct Case {
         const char* what;
         std::string wrd; // empty: none
@@ -414,6 +417,7 @@ TEST(DictionarySession, BadFilesAreReportedAndLeftAlone) {
         {"too short", "Wo", false, "Esc", NOT_A_DICTIONARY, false},
         {"wrong signature", "WORDS" + good.substr(5), false, "Esc", NOT_A_DICTIONARY, false},
         {"catalogue cut short", good.substr(0, 120), false, "Esc", CATALOGUE_READ_FAILED, false},
+        {"a count above its room", over_full, false, "Esc", CATALOGUE_READ_FAILED, false},
         {"read-only text file declined", good, true, "\"n\" Esc", TEXT_FILE_MISSING_QUESTION,
          false},
         {"read-only text file accepted", good, true, "\"l\"", TEXT_FILE_MISSING_QUESTION, true},

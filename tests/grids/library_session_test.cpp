@@ -1,6 +1,7 @@
 // Headless sessions of the grid menu: listing and browsing GRATING.NET.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/headless_run.h"
@@ -216,6 +217,25 @@ TEST(LibrarySession, LongLinesAreReadInPiecesOf127) {
     at = expect_line(r, "156 115 15 own \"Yjvth hti/nrb - Hfpvth gj { && Hfpvth gj E\"", at);
     expect_line(r, "10 20 15 own \"Hti/nrf 1&\"", at);
     EXPECT_EQ(r.trace_find("xxx"), -1);
+}
+
+} // namespace
+
+namespace {
+
+// GRATING.NET linked to a device that never ends: listing, browsing and
+// loading each stop with the read-error message, and the program goes on.
+TEST(LibrarySession, ALibraryThatNeverEndsIsAReadError) {
+    const std::string folder = make_test_folder("endless");
+    std::filesystem::create_symlink("/dev/zero", folder + "/GRATING.NET");
+    const std::string error = "10 336 15 own \"Jib,rf xntybz !\"";
+    const HeadlessRun r =
+        run_headless(folder, grid_menu_keys("3") + "wait 1 Space \"2\" wait 1 \"1\" Enter wait 1 "
+                                                   "Space \"0\" wait 1 \"0\"");
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const int listing = expect_line(r, error);
+    expect_line(r, error, listing + 1);
+    EXPECT_NE(r.trace_find("Hti/nrf ("), -1);
 }
 
 } // namespace

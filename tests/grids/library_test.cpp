@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -187,3 +189,31 @@ TEST(LibraryLines, DecimalValueAndHeaderSizes) {
 }
 
 } // namespace
+
+// A stream that never ends (a library linked to a device, a damaged file) is
+// read up to 16 MiB and then reported as a read error, wherever the reading is.
+TEST(LibraryGrid, AnEndlessStreamIsAReadErrorNotAHang) {
+    struct Case {
+        const char* what;
+        std::string head; // what the stream gives before the endless part
+    };
+    const Case cases[] = {
+        {"looking for the separator", ""},
+        {"looking for the header", "+++\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = make_test_folder("endless") + "/GRATING.NET";
+        // Sparse: 17 MiB of zero bytes behind the head, without using the disk.
+        write_file_text(path, c.head);
+        ASSERT_EQ(truncate(path.c_str(), 17L << 20), 0);
+        FILE* f = std::fopen(path.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(read_library_grid(f, 1, false), LibraryStatus::READ_ERROR);
+        std::fclose(f);
+    }
+    FILE* zero = std::fopen("/dev/zero", "r");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(read_library_grid(zero, 1, false), LibraryStatus::READ_ERROR);
+    std::fclose(zero);
+}

@@ -161,3 +161,23 @@ TEST_F(ShippedLibrary, EveryGridIsOneTheFillCanTake) {
     EXPECT_LE(smallest, 9 * 9);
     EXPECT_EQ(largest, 25 * 23);
 }
+
+TEST_F(ShippedLibrary, NoTwoGridsAreTheSame) {
+    std::vector<std::pair<std::vector<std::string>, int>> seen;
+    for (const Entry& e : lib.catalogue) {
+        ASSERT_EQ(read_library_grid(file, e.number, false), LibraryStatus::OK) << e.number;
+        std::vector<std::string> rows;
+        for (int y = 0; y < grid.row_count; ++y) {
+            std::string row;
+            for (int x = 0; x < grid.row_width[y]; ++x) row += letter(x, y) ? 'O' : '.';
+            rows.push_back(row.substr(0, row.find_last_of('O') + 1));
+        }
+        for (const auto& [other, number] : seen)
+            EXPECT_NE(rows, other) << "grids " << number << " and " << e.number;
+        seen.emplace_back(rows, e.number);
+
+        // The catalogue's word count is the grid's.
+        const std::string words = std::to_string(runs().size()) + " ckjd";
+        EXPECT_NE(e.line.find("^ " + words), std::string::npos) << e.line;
+    }
+}

@@ -1,9 +1,28 @@
-#include <cstdio>
-
 #include "commands.h"
+#include "crossword/publication_svg.h"
+#include "publish_options.h"
 
-// Not built yet.
-int svg_command(int, char**) {
-    std::fputs("veldorankis-crossword: 'svg' is not available yet\n", stderr);
-    return 2;
+namespace {
+
+const char* const HELP =
+    "usage: veldorankis-crossword svg NAME.CRS [options]\n"
+    "Writes the grid alone as SVG for page layout (NAME.svg by default): every cell\n"
+    "a rect, the numbers as text; one unit is a millimetre.\n"
+    "  -o OUT               the output file; '-' for standard output\n"
+    "  --solution           the grid with its letters\n"
+    "  --allow-incomplete   export slots that are not completely filled as they stand\n"
+    "  --help               this text\n";
+
+} // namespace
+
+int svg_command(int argc, char** argv) {
+    PublishOptions o;
+    o.command = "svg";
+    o.extension = ".svg";
+    if (const int st = parse_publish_options(argc, argv, true, HELP, o); st >= 0) return st;
+    // The grid needs no texts.
+    o.no_clues = true;
+    Publication p;
+    if (!load_publication(o, p)) return 2;
+    return write_publication(o, svg_text(p, o.solution)) ? 0 : 2;
 }

@@ -50,6 +50,9 @@ void HeadlessMachine::trace_line(const std::string& line) {
 }
 
 void HeadlessMachine::press(uint8_t ascii, uint8_t scan) {
+    // What the screen showed before this key is on disk, even if the
+    // program is killed later.
+    if (trace_) std::fflush(trace_);
     // Every key passes the keyboard filter as a make and a break code.
     bool taken = filter_ && filter_(scan, false);
     if (filter_) filter_(scan, true);
@@ -84,6 +87,7 @@ HeadlessMachine::Took HeadlessMachine::take_events(bool pointer_look) {
             pad_release_pit_ = now_pit_ + ms_to_pit_floor(e.ms);
             return Took::EVENT;
         }
+        case ScriptEvent::CLOSE: request_window_close(); return Took::EVENT;
         case ScriptEvent::MOUSE:
             motion_x_ += e.dx;
             motion_y_ += e.dy;
@@ -180,6 +184,10 @@ void HeadlessMachine::printer_write(const uint8_t* bytes, size_t n) {
     trace_line(std::to_string(now_ms()) + " printer \"" +
                escape_bytes(reinterpret_cast<const char*>(bytes), n) + "\"");
     printer_->write(bytes, n);
+}
+
+bool HeadlessMachine::printer_end_job() {
+    return printer_->end_job();
 }
 
 CalendarDate HeadlessMachine::date() {

@@ -46,6 +46,8 @@ class HeadlessMachine final : public Machine {
     void set_text_mode(bool) override {}
 
     void printer_write(const uint8_t* bytes, size_t n) override;
+    bool printer_job_ok() override { return printer_->job_ok(); }
+    bool printer_end_job() override;
     CalendarDate date() override;
     uint32_t seconds_of_day() override;
 

@@ -196,6 +196,9 @@ ScriptResult parse_key_script(const std::string& text) {
             e.kind = ScriptEvent::WAIT;
             e.ms = static_cast<uint32_t>(ms);
             r.events.push_back(e);
+        } else if (t.text == "close") {
+            e.kind = ScriptEvent::CLOSE; // the window's close button
+            r.events.push_back(e);
         } else if (t.text == "snap") {
             const Token* a = next("name");
             if (!a || a->text.empty() || a->text.find('/') != std::string::npos ||

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { KEY, AHEAD, PAD, WAIT, SNAP, MOUSE, BUTTON } kind = KEY;
+    enum Kind { KEY, AHEAD, PAD, WAIT, SNAP, MOUSE, BUTTON, CLOSE } kind = KEY;
     uint8_t ascii = 0, scan = 0;   // KEY, PAD (scan only)
     std::vector<ScriptEvent> keys; // AHEAD: the KEY events typed at once
     uint32_t ms = 0;               // PAD: hold time; WAIT

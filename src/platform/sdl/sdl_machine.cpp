@@ -137,6 +137,8 @@ class SdlMachine final : public Machine {
     void set_text_mode(bool) override {}
 
     void printer_write(const uint8_t* bytes, size_t n) override { printer_.write(bytes, n); }
+    bool printer_job_ok() override { return printer_.job_ok(); }
+    bool printer_end_job() override { return printer_.end_job(); }
     CalendarDate date() override;
     uint32_t seconds_of_day() override;
     bool quit_requested() override { return quit_flag(); }
@@ -297,7 +299,7 @@ void SdlMachine::set_timer_divisor(uint32_t divisor) {
 
 void SdlMachine::handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: request_quit(); break;
+    case SDL_QUIT: request_window_close(); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

@@ -1,4 +1,0 @@
-// Placeholder until crossword files land.
-#include "crossword/crossword_menu.h"
-
-void crossword_menu() {}

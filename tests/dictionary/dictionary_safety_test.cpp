@@ -1,0 +1,396 @@
+// What survives a crash, a kill -9 or a second program: every word whose
+// echo was drawn is in the files with its own text, and a dictionary's name
+// always opens or creates again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "data/dictionary_texts.h"
+#include "support/dictionary_fixture.h"
+#include "support/headless_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Start {
+    std::vector<std::string> args;
+    std::string crash_at;    // VELDORANKIS_CRASH_AT for the program
+    long kill_after_us = -1; // SIGKILL after this long, if not negative
+};
+
+pid_t spawn(const std::string& work, const std::string& io, const std::string& script,
+            const Start& how) {
+    fs::remove_all(io);
+    fs::create_directories(io);
+    fs::create_directories(work);
+    write_file_text(io + "/keys.txt", script);
+    const std::vector<std::string> args = headless_args(io, how.args);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!how.crash_at.empty()) setenv("VELDORANKIS_CRASH_AT", how.crash_at.c_str(), 1);
+        exec_program(work, io + "/stderr.txt", args);
+    }
+    return pid;
+}
+
+HeadlessRun finish(pid_t pid, const std::string& io) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    HeadlessRun r;
+    r.folder = io;
+    collect_run(r, status, io);
+    return r;
+}
+
+HeadlessRun run(const std::string& work, const std::string& io, const std::string& script,
+                const Start& how = {}) {
+    const pid_t pid = spawn(work, io, script, how);
+    if (how.kill_after_us >= 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(how.kill_after_us));
+        kill(pid, SIGKILL);
+    }
+    return finish(pid, io);
+}
+
+std::string quoted(const std::string& text) {
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+std::string status_text(const std::string& text) {
+    return "10 336 15 own " + quoted(text);
+}
+
+const std::string START = std::string(STARTUP_KEYS) + "F2\n"; // sound off: a short trace
+const std::string ADD = "\"1\" wait 1 \"1\" wait 1\n";        // dictionary menu, adding words
+const std::string MAIN_MENU_LINE = "30 16 15 own \"1& Ckjdfhm  \"";
+std::string one_each() {
+    std::string k;
+    for (int i = 0; i < 11; ++i) k += "\"1\" Enter ";
+    return k + "\n";
+}
+
+// Three-letter words and their texts, as typed and as stored.
+std::string typed_word(int i) {
+    std::string w = "aaa";
+    w[1] = static_cast<char>('a' + i / 26 % 26);
+    w[2] = static_cast<char>('a' + i % 26);
+    return w;
+}
+std::string stored_word(int i) {
+    std::string w = typed_word(i);
+    for (char& c : w) c = static_cast<char>(c - 'a' + 'A');
+    return w;
+}
+std::string text_of(int i) {
+    return "text " + std::to_string(i);
+}
+std::string add_keys(int n) {
+    std::string k;
+    for (int i = 0; i < n; ++i)
+        k += quoted(typed_word(i)) + " Enter " + quoted(text_of(i)) + " Enter\n";
+    return k;
+}
+
+// Section 0 of the pair BASE.WRD/.DSC in folder, read from the bytes.
+struct Section {
+    bool readable = false;
+    std::vector<std::string> words, texts;
+};
+Section section_zero(const std::string& folder, const std::string& base = "WORDS") {
+    Section out;
+    const std::string w = read_file_text(folder + "/" + base + ".WRD");
+    const std::string t = read_file_text(folder + "/" + base + ".DSC");
+    if (w.size() < 159 || w.compare(0, 5, "Words") != 0) return out;
+    auto le16 = [&w](size_t at) {
+        return static_cast<uint8_t>(w[at]) | (static_cast<uint8_t>(w[at + 1]) << 8);
+    };
+    const int first = le16(5), count = le16(9);
+    out.readable = true;
+    for (int i = 0; i < count; ++i) {
+        const size_t at =
+            static_cast<size_t>(first + i / 170) * 512 + static_cast<size_t>(i % 170) * 3;
+        out.words.push_back(at + 3 <= w.size() ? w.substr(at, 3) : "");
+        const size_t rec = static_cast<size_t>(i) * 64;
+        std::string text;
+        for (size_t k = rec; k < rec + 63 && k < t.size() && t[k]; ++k) text += t[k];
+        out.texts.push_back(text);
+    }
+    return out;
+}
+
+// The words and texts whose echo the trace shows, in order.
+struct Echoes {
+    std::vector<std::string> words, texts;
+};
+Echoes echoes(const HeadlessRun& r) {
+    Echoes e;
+    for (const std::string& l : r.trace) {
+        std::istringstream in(l);
+        int x = 0, y = 0, colour = 0;
+        std::string font, rest;
+        if (!(in >> x >> y >> colour >> font) || colour != 14 || font != "own") continue;
+        std::getline(in, rest);
+        const std::string text = rest.substr(2, rest.size() - 3);
+        if (x == 10) e.words.push_back(text);
+        if (x == 114 && text.size() > 3) e.texts.push_back(text.substr(3));
+    }
+    return e;
+}
+
+// Everything echoed is stored with its own text; what is stored beyond the
+// echoes is what the script typed, its text either given or empty.
+void expect_echoes_stored(const HeadlessRun& r, const Section& s) {
+    const Echoes e = echoes(r);
+    ASSERT_TRUE(s.readable);
+    ASSERT_GE(s.words.size(), e.words.size());
+    for (size_t i = 0; i < s.words.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.words[i], stored_word(static_cast<int>(i)));
+        if (i < e.texts.size())
+            EXPECT_EQ(s.texts[i], text_of(static_cast<int>(i)));
+        else
+            EXPECT_TRUE(s.texts[i].empty() || s.texts[i] == text_of(static_cast<int>(i)))
+                << s.texts[i];
+    }
+}
+
+bool temporaries_left(const std::string& folder) {
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find('~') != std::string::npos) return true;
+    return false;
+}
+
+// After a crash the name opens, or, when no word file was left, creation is
+// offered again; either way no temporary is left behind.
+void expect_name_still_works(const std::string& folder) {
+    const HeadlessRun again =
+        run(folder, folder + "-again", std::string(STARTUP_KEYS) + "wait 1 Esc\n");
+    EXPECT_EQ(again.status, 0);
+    if (fs::exists(folder + "/WORDS.WRD"))
+        EXPECT_TRUE(again.trace_has(MAIN_MENU_LINE));
+    else
+        EXPECT_TRUE(again.trace_has(status_text(CREATE_DICTIONARY_QUESTION)));
+    EXPECT_FALSE(again.trace_has(status_text(NOT_A_DICTIONARY)));
+    EXPECT_FALSE(temporaries_left(folder));
+}
+
+TEST(DictionarySafety, CrashPointsLoseNothingConfirmed) {
+    struct Case {
+        const char* crash_at;
+        bool create;         // the run creates WORDS first
+        size_t words, texts; // stored afterwards
+    };
+    const Case cases[] = {
+        {"word-echoed", false, 1, 0},           {"word-echoed#2", false, 2, 1},
+        {"text-echoed", false, 1, 1},           {"text-file-made", true, 0, 0},
+        {"before-word-file-named", true, 0, 0}, {"word-echoed", true, 1, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crash_at);
+        const std::string folder = make_test_folder(std::to_string(n++));
+        if (!c.create) write_test_dictionary(folder);
+        const std::string keys =
+            START + (c.create ? "\"L\" " + one_each() : "") + ADD + add_keys(3) + "Esc\n";
+        Start how;
+        how.crash_at = c.crash_at;
+        const HeadlessRun r = run(folder, folder + "-io", keys, how);
+        EXPECT_EQ(r.status, -1); // killed
+        if (c.words == 0) {
+            EXPECT_FALSE(fs::exists(folder + "/WORDS.WRD"));
+        } else {
+            const Section s = section_zero(folder);
+            ASSERT_TRUE(s.readable);
+            EXPECT_EQ(s.words.size(), c.words);
+            expect_echoes_stored(r, s);
+            for (size_t i = 0; i < c.texts; ++i)
+                EXPECT_EQ(s.texts[i], text_of(static_cast<int>(i)));
+            EXPECT_EQ(s.texts.back().empty(), c.texts < c.words);
+        }
+        expect_name_still_works(folder);
+    }
+}
+
+// kill -9 at random moments of a run that adds words with texts, and of one
+// that creates the dictionary first.
+TEST(DictionarySafety, KillNineAtRandomMomentsLosesNothingEchoed) {
+    std::mt19937 random(20260115);
+    constexpr size_t WORDS = 30;
+    for (const bool create : {false, true}) {
+        SCOPED_TRACE(create ? "creating" : "adding");
+        const std::string keys = START + (create ? "\"L\" " + one_each() : "") + ADD +
+                                 add_keys(static_cast<int>(WORDS)) + "Esc\n";
+        // When the words are stored in a whole run here, watched from outside,
+        // so that the kills fall around that stretch (start-up and the exit
+        // take most of a run).
+        const std::string timing = make_test_folder(create ? "time-create" : "time-add");
+        if (!create) write_test_dictionary(timing);
+        const auto t0 = std::chrono::steady_clock::now();
+        auto elapsed = [t0] {
+            return std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - t0)
+                .count();
+        };
+        const pid_t pid = spawn(timing, timing + "-io", keys, {});
+        long first = -1, last = -1;
+        for (int status = 0; waitpid(pid, &status, WNOHANG) == 0;) {
+            const size_t n = section_zero(timing).words.size();
+            if (n > 0 && first < 0) first = elapsed();
+            if (n == WORDS && last < 0) last = elapsed();
+        }
+        ASSERT_EQ(section_zero(timing).words.size(), WORDS);
+        if (first < 0) first = elapsed();
+        if (last < 0) last = elapsed();
+        long from = std::max(0L, first - (last - first) / 4 - 3000), to = last + 2000;
+        // A busy machine shifts that stretch: a kill that found nothing stored
+        // moves the earliest moment on, one that found everything the latest
+        // back, until enough kills have come while words were being added.
+        int midway = 0;
+        for (int k = 0; k < 80 && (k < 20 || midway < 5); ++k) {
+            SCOPED_TRACE(k);
+            const std::string folder =
+                make_test_folder((create ? "create-" : "add-") + std::to_string(k));
+            if (!create) write_test_dictionary(folder);
+            Start how;
+            how.kill_after_us = std::uniform_int_distribution<long>(from, to)(random);
+            const HeadlessRun r = run(folder, folder + "-io", keys, how);
+            size_t stored_words = 0;
+            if (fs::exists(folder + "/WORDS.WRD")) {
+                const Section stored = section_zero(folder);
+                expect_echoes_stored(r, stored);
+                stored_words = stored.words.size();
+            } else {
+                EXPECT_TRUE(echoes(r).words.empty());
+            }
+            expect_name_still_works(folder);
+            if (stored_words == 0 && how.kill_after_us < to) from = how.kill_after_us;
+            if (stored_words == WORDS && how.kill_after_us > from) to = how.kill_after_us;
+            midway += stored_words > 0 && stored_words < WORDS;
+        }
+        EXPECT_GE(midway, 5);
+    }
+}
+
+bool stored_count_reaches(const std::string& folder, size_t n) {
+    return section_zero(folder).words.size() >= n;
+}
+
+// A second program on an open dictionary is told it is in use and asked
+// for another name; the tool refuses it; nothing of the first is lost.
+TEST(DictionarySafety, TwoProgramsOnOneDictionary) {
+    const std::string folder = make_test_folder("two");
+    write_test_dictionary(folder);
+    std::string first_keys = START + ADD + add_keys(3) + "Esc wait 1\n";
+    for (int i = 0; i < 50; ++i) first_keys += "wait 36000000\n";
+    const pid_t first = spawn(folder, folder + "-first", first_keys, {});
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!stored_count_reaches(folder, 3) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(stored_count_reaches(folder, 3));
+
+    const HeadlessRun second =
+        run(folder, folder + "-second", std::string(STARTUP_KEYS) + "wait 1 Esc\n");
+    EXPECT_EQ(second.status, 0);
+    const int message = second.trace_find(quoted(DICTIONARY_IN_USE));
+    ASSERT_GE(message, 0);
+    EXPECT_GT(second.trace_find(quoted(DICTIONARY_NAME_PROMPT), message), message);
+    EXPECT_FALSE(second.trace_has(MAIN_MENU_LINE));
+
+    write_file_text(folder + "/list.txt", "кот\tМурлыка\n");
+    for (const std::string& args : {"import " + folder + "/list.txt " + folder + "/WORDS",
+                                    "export " + folder + "/WORDS", "stats " + folder + "/WORDS"}) {
+        SCOPED_TRACE(args);
+        FILE* p = popen((std::string(VK_WORDS_TOOL) + " " + args + " 2>&1").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[512];
+        for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, got);
+        const int st = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(st), 1);
+        EXPECT_NE(out.find("in use by another program"), std::string::npos) << out;
+    }
+
+    kill(first, SIGTERM);
+    const HeadlessRun r = finish(first, folder + "-first");
+    EXPECT_EQ(r.status, 0);
+    const Section s = section_zero(folder);
+    EXPECT_EQ(s.words, (std::vector<std::string>{"AAA", "AAB", "AAC"}));
+    EXPECT_EQ(s.texts, (std::vector<std::string>{"text 0", "text 1", "text 2"}));
+    // Free again once the first has ended.
+    const HeadlessRun later =
+        run(folder, folder + "-later", std::string(STARTUP_KEYS) + "wait 1 Esc\n");
+    EXPECT_TRUE(later.trace_has(MAIN_MENU_LINE));
+}
+
+// A name with a dot shares its text file's name with the dictionary of the
+// name before the dot: creating it must not take that text file.
+TEST(DictionarySafety, ADottedNameNeverTakesAnotherDictionarysTextFile) {
+    for (const char* name : {"WORDS.NEW", "WORDS.2"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = make_test_folder(name);
+        TestDictionary d;
+        d.words[0] = {"ABC"};
+        d.clues[0] = {"Old text"};
+        write_test_dictionary(folder, d);
+        const std::string before = read_file_text(folder + "/WORDS.DSC");
+        Start how;
+        how.args = {name};
+        const HeadlessRun r =
+            run(folder, folder + "-io", std::string(STARTUP_KEYS) + "\"L\" wait 1 Esc\n", how);
+        EXPECT_EQ(r.status, 0);
+        const int message = r.trace_find(quoted(DICTIONARY_CREATE_FAILED));
+        ASSERT_GE(message, 0);
+        EXPECT_GT(r.trace_find(quoted(DICTIONARY_NAME_PROMPT), message), message);
+        EXPECT_EQ(read_file_text(folder + "/WORDS.DSC"), before);
+        EXPECT_FALSE(fs::exists(folder + "/" + name + ".WRD"));
+        EXPECT_FALSE(temporaries_left(folder));
+    }
+}
+
+// No output of the program goes over a dictionary's file.
+TEST(DictionarySafety, OutputsNeverOverwriteADictionary) {
+    const std::string folder = make_test_folder("outputs");
+    TestDictionary d;
+    d.words[0] = {"ABC"};
+    d.clues[0] = {"Text"};
+    write_test_dictionary(folder, d);
+    write_test_dictionary(folder, d, "OTHER", false);
+    const std::string wrd = read_file_text(folder + "/WORDS.WRD"),
+                      dsc = read_file_text(folder + "/WORDS.DSC");
+    for (const char* target : {"WORDS.DSC", "WORDS.WRD", "OTHER.WRD"}) {
+        for (const char* option : {"--trace", "--printer"}) {
+            SCOPED_TRACE(std::string(option) + " " + target);
+            const std::string io = folder + "-io";
+            fs::create_directories(io);
+            write_file_text(io + "/keys.txt", "");
+            std::vector<std::string> args = {VK_PROGRAM,       "--headless", "--keys",
+                                             io + "/keys.txt", option,       target};
+            const pid_t pid = fork();
+            if (pid == 0) exec_program(folder, io + "/stderr.txt", args);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_EQ(WEXITSTATUS(status), 2);
+            EXPECT_NE(read_file_text(io + "/stderr.txt").find("is a dictionary file"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(read_file_text(folder + "/WORDS.WRD"), wrd);
+    EXPECT_EQ(read_file_text(folder + "/WORDS.DSC"), dsc);
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "publish_options.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "dictionary/dictionary_file.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr size_t INCOMPLETE_NAMED = 5;
+
+bool dictionary_failed = false;
+
+void note_dictionary_failure(DictionaryFailure) {
+    dictionary_failed = true;
+}
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string dictionary_base(const PublishOptions& o) {
+    if (!o.dictionary.empty()) return o.dictionary;
+    const std::string folder = folder_of(o.crossword);
+    return folder == "." && o.crossword.find('/') == std::string::npos ? "WORDS"
+                                                                       : folder + "/WORDS";
+}
+
+// The files of a dictionary base, as the dictionary finds them.
+std::vector<std::string> dictionary_files(const std::string& base) {
+    const std::string folder = folder_of(base);
+    std::string name = name_of(base);
+    const std::string prefix = base.find('/') == std::string::npos ? "" : folder + "/";
+    const size_t dot = name.find('.');
+    const std::string text = prefix + (dot == std::string::npos ? name : name.substr(0, dot));
+    return {resolve_file_name(base + ".WRD"), resolve_file_name(text + ".DSC")};
+}
+
+std::string default_output(const PublishOptions& o) {
+    const std::string name = name_of(o.crossword);
+    const size_t dot = name.find_last_of('.');
+    const std::string stem = dot == std::string::npos || dot == 0
+                                 ? o.crossword
+                                 : o.crossword.substr(0, o.crossword.size() - (name.size() - dot));
+    return stem + o.extension;
+}
+
+const char* read_failure(CrosswordRead r) {
+    switch (r) {
+    case CrosswordRead::OK: return "";
+    case CrosswordRead::NO_FILE: return "no such crossword file";
+    case CrosswordRead::OPEN_FAILED: return "cannot be read";
+    case CrosswordRead::WRONG_MAGIC:
+        return "is no crossword file (it does not begin with \"Crswrd\")";
+    case CrosswordRead::DAMAGED:
+        return "is damaged (cut short, too long, or beyond the limits of a crossword)";
+    }
+    return "cannot be read";
+}
+
+// Opens the dictionary from inside its folder, so that a long folder name
+// does not meet the dictionary's limit on names; the files stay open when
+// the program goes back.
+DictionaryStatus open_for_reading(const std::string& base) {
+    const std::string folder = folder_of(base), name = name_of(base);
+    if (name.empty() || name.size() > static_cast<size_t>(MAX_BASE_NAME))
+        return DictionaryStatus::OPEN_FAILED;
+    if (base.find('/') == std::string::npos) return open_dictionary_for_reading(name.c_str());
+    const int here = open(".", O_RDONLY | O_DIRECTORY);
+    if (here < 0) return open_dictionary_for_reading(base.c_str());
+    DictionaryStatus st = DictionaryStatus::NO_WORD_FILE;
+    if (chdir(folder.c_str()) == 0) {
+        st = open_dictionary_for_reading(name.c_str());
+        if (fchdir(here) != 0) st = DictionaryStatus::OPEN_FAILED;
+    }
+    close(here);
+    return st;
+}
+
+bool attach_dictionary_texts(const PublishOptions& o, const Crossword& c, Publication& p) {
+    const std::string base = dictionary_base(o);
+    const std::string hint = o.dictionary.empty()
+                                 ? "; name one with --dictionary BASE, or give --no-clues"
+                                 : "; give --no-clues to export without clues";
+    switch (open_for_reading(base)) {
+    case DictionaryStatus::OK: break;
+    case DictionaryStatus::NO_WORD_FILE:
+        tell_error("no dictionary " + base + " (" + base + ".WRD)" + hint);
+        return false;
+    case DictionaryStatus::NOT_A_DICTIONARY:
+        tell_error(base + ".WRD is no dictionary (no \"Words\" signature)" + hint);
+        return false;
+    case DictionaryStatus::CATALOGUE_READ_FAILED:
+        tell_error("the catalogue of " + base + ".WRD cannot be read" + hint);
+        return false;
+    default:
+        tell_error("the dictionary " + base + " cannot be opened: " + std::strerror(errno) + hint);
+        return false;
+    }
+    if (!dictionary.has_clues) {
+        close_dictionary_files();
+        tell_error("the dictionary " + base + " has no texts (its .DSC file is missing)" + hint);
+        return false;
+    }
+    dictionary_failed = false;
+    set_dictionary_failure_handler(note_dictionary_failure);
+    const std::vector<std::string> warnings = attach_clues(c, p);
+    close_dictionary_files();
+    detach_text_file();
+    if (dictionary_failed) {
+        tell_error("the dictionary " + base + " could not be read to the end");
+        return false;
+    }
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "veldorankis-crossword: warning: %s\n", w.c_str());
+    return true;
+}
+
+bool same_file(const struct stat& a, const std::string& path) {
+    struct stat b {};
+    return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+void tell_error(const std::string& message) {
+    std::fprintf(stderr, "veldorankis-crossword: %s\n", message.c_str());
+}
+
+int parse_publish_options(int argc, char** argv, bool takes_solution, const char* help,
+                          PublishOptions& o) {
+    auto usage_error = [&](const std::string& what) {
+        tell_error(o.command + ": " + what);
+        std::fputs(help, stderr);
+        return 2;
+    };
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(help, stdout);
+            return 0;
+        }
+        if (a == "-o" || a == "--output" || a == "--dictionary") {
+            if (i + 1 >= argc || argv[i + 1][0] == 0) return usage_error(a + " needs a name");
+            (a == "--dictionary" ? o.dictionary : o.output) = argv[++i];
+        } else if (a == "--allow-incomplete") {
+            o.allow_incomplete = true;
+        } else if (a == "--no-clues") {
+            o.no_clues = true;
+        } else if (a == "--solution" && takes_solution) {
+            o.solution = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usage_error("unknown option '" + a + "'");
+        } else if (o.crossword.empty()) {
+            o.crossword = a;
+        } else {
+            return usage_error("one crossword at a time ('" + a + "' is one too many)");
+        }
+    }
+    if (o.crossword.empty()) return usage_error("which crossword? (NAME.CRS)");
+    return -1;
+}
+
+bool load_publication(const PublishOptions& o, Publication& p) {
+    Crossword c;
+    const CrosswordRead r = read_crossword_file(o.crossword, c);
+    if (r != CrosswordRead::OK) {
+        std::string why = read_failure(r);
+        if (r == CrosswordRead::OPEN_FAILED) why += std::string(": ") + std::strerror(errno);
+        tell_error(o.crossword + ": " + why);
+        return false;
+    }
+    std::string error;
+    if (!build_publication(c, title_of_path(o.crossword), p, error)) {
+        tell_error(o.crossword + ": " + error);
+        return false;
+    }
+    const auto incomplete = incomplete_entries(p);
+    if (!incomplete.empty() && !o.allow_incomplete) {
+        std::string names;
+        for (size_t i = 0; i < incomplete.size() && i < INCOMPLETE_NAMED; ++i)
+            names +=
+                (i ? ", " : "") + entry_name(*incomplete[i]) + " (" + incomplete[i]->answer + ")";
+        if (incomplete.size() > INCOMPLETE_NAMED)
+            names += " and " + std::to_string(incomplete.size() - INCOMPLETE_NAMED) + " more";
+        tell_error(o.crossword + ": not completely filled: " + names +
+                   "; fill it, or give --allow-incomplete to export it as it stands");
+        return false;
+    }
+    return o.no_clues || attach_dictionary_texts(o, c, p);
+}
+
+bool write_publication(const PublishOptions& o, const std::string& bytes) {
+    if (o.output == "-") {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+            std::fflush(stdout) != 0) {
+            tell_error(std::string("cannot write to standard output: ") + std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    const std::string out = o.output.empty() ? default_output(o) : o.output;
+    std::string target = out;
+    struct stat st {};
+    // A name that differs from the crossword's only in case is taken for it,
+    // as the program would take it.
+    if (stat(resolve_file_name(out).c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            tell_error("cannot write " + out + ": it is a folder");
+            return false;
+        }
+        std::vector<std::string> kept = dictionary_files(dictionary_base(o));
+        kept.insert(kept.begin(), resolve_file_name(o.crossword));
+        for (const std::string& k : kept)
+            if (same_file(st, k)) {
+                tell_error("will not write over " + k + "; choose another output with -o");
+                return false;
+            }
+        // Through a link to the file it names, not over the link.
+        struct stat link {};
+        if (lstat(out.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            if (char* real = realpath(out.c_str(), nullptr)) {
+                target = real;
+                std::free(real);
+            }
+    }
+    std::string temp = target + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back(0);
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        tell_error("cannot write " + out + ": " + std::strerror(errno));
+        return false;
+    }
+    temp = name.data();
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0 && write_all(fd, bytes);
+    int e = errno;
+    if (close(fd) != 0 && ok) ok = false, e = errno;
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false, e = errno;
+    if (!ok) {
+        unlink(temp.c_str());
+        tell_error("cannot write " + out + ": " + std::strerror(e));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the three publishing commands share: their options, reading the
+// crossword and its texts, and writing the result without ever touching the
+// crossword file or the dictionary.
+#include <string>
+
+#include "crossword/publication.h"
+
+struct PublishOptions {
+    std::string command;    // "ipuz", "pdf", "svg"
+    std::string extension;  // of the default output: ".ipuz", ...
+    std::string crossword;  // NAME.CRS as given
+    std::string output;     // -o; empty for the default, "-" for standard output
+    std::string dictionary; // --dictionary; empty for WORDS beside the crossword
+    bool allow_incomplete = false;
+    bool no_clues = false;
+    bool solution = false; // svg only
+};
+
+// Reads argv into o (command and extension set by the caller). Returns -1
+// to go on, or the exit status: 0 after --help, 2 after a usage error.
+int parse_publish_options(int argc, char** argv, bool takes_solution, const char* help,
+                          PublishOptions& o);
+
+// Reads the crossword, lays it out, refuses incomplete slots unless allowed
+// and attaches the clues unless --no-clues. False after the error has been
+// told on standard error.
+bool load_publication(const PublishOptions& o, Publication& p);
+
+// Writes bytes to the output (a new file renamed into place, so a failed
+// write leaves any earlier file as it was). False after telling why.
+bool write_publication(const PublishOptions& o, const std::string& bytes);
+
+// Prints "veldorankis-crossword: " and the message on standard error.
+void tell_error(const std::string& message);
