@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
         files.size() >= 2 ? files[1] : (here / "share/GRATING.NET").string();
 
     start_eager_fill_screen();
-    if (open_dictionary_files(base.c_str()) != DictionaryStatus::OK) {
+    if (open_dictionary_for_reading(base.c_str()) != DictionaryStatus::OK) {
         std::fprintf(stderr, "cannot open the dictionary %s\n", base.c_str());
         return 1;
     }

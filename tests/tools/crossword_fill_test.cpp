@@ -49,6 +49,8 @@ class CrosswordFillTool : public FillTest {
         FillTest::SetUp();
         fixture::fill_dictionary_words(words_);
         open_words(words_); // as folder_/D
+        // The program's copy would lock it against the tool; the tool only reads.
+        close_fixture_dictionary();
     }
     std::string grid_args(int number) const {
         return "--grid " + std::to_string(number) + " --library " + FIXTURE_LIBRARY +
@@ -73,6 +75,7 @@ TEST_F(CrosswordFillTool, FillsALibraryGridIntoACrosswordTheProgramCompletes) {
 
     load(out);
     expect_valid_crossword(words_);
+    ASSERT_TRUE(open_fixture_dictionary(folder_ + "/D"));
     // The fill entry of the program goes straight to the duplicate-clue check
     // and celebrates; the key ends the blinking.
     start("wait 20000 Enter");
@@ -106,6 +109,7 @@ TEST_F(CrosswordFillTool, KeepsTheWordsAndLettersOfASavedCrossword) {
 TEST_F(CrosswordFillTool, ProvesThatNoFillExistsAndNamesTheSlot) {
     // Five words for the six slots of the lattice.
     open_words({"AOBOC", "DOEOF", "GOHOI", "AODOG", "BOEOH"});
+    close_fixture_dictionary();
     const std::string out = folder_ + "/OUT.CRS";
     const ToolRun r = run_fill(grid_args(1) + " -o " + out);
     EXPECT_EQ(r.status, 1) << r.output;

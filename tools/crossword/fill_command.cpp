@@ -163,10 +163,12 @@ int fill_command(int argc, char** argv) {
     if (const int status = parse_fill_args(argc, argv, a); status >= 0) return status;
     if (!load_grid(a)) return EXIT_BAD_USE;
 
-    const DictionaryStatus ds = open_dictionary_files(a.dictionary.c_str());
+    // Read only, so that the program may have the dictionary open meanwhile.
+    const DictionaryStatus ds = open_dictionary_for_reading(a.dictionary.c_str());
     if (ds != DictionaryStatus::OK) {
-        std::fprintf(stderr, "veldorankis-crossword fill: cannot open the dictionary %s.WRD\n",
-                     a.dictionary.c_str());
+        std::fprintf(stderr, "veldorankis-crossword fill: cannot open the dictionary %s.WRD%s\n",
+                     a.dictionary.c_str(),
+                     ds == DictionaryStatus::IN_USE ? ": another program is changing it" : "");
         return EXIT_BAD_USE;
     }
     static WordIndex index;
