@@ -97,6 +97,11 @@ TEST_F(CrosswordFillTool, KeepsTheWordsAndLettersOfASavedCrossword) {
     ASSERT_TRUE(write_crossword_file(in, current_crossword()));
     const std::string kept = letters(0);
 
+    // Never over the crossword it fills.
+    const ToolRun over = run_fill(in + " --dictionary " + folder_ + "/D -o " + in);
+    EXPECT_EQ(over.status, 2) << over.output;
+    EXPECT_NE(over.output.find("is the crossword being filled"), std::string::npos);
+
     const ToolRun r = run_fill(in + " --dictionary " + folder_ + "/D -o " + out);
     ASSERT_EQ(r.status, 0) << r.output;
     load(out);

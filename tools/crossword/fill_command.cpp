@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "composition/strong_problem.h"
@@ -28,10 +30,11 @@ const char* const FILL_USAGE =
     "usage: veldorankis-crossword fill (NAME.CRS | --grid N [--library GRATING.NET])\n"
     "           [--dictionary BASE] [--seed N] [--time-limit S] -o OUT.CRS\n"
     "  Fills every slot that holds no word (fixed and placed letters are kept).\n"
+    "  BASE defaults to WORDS beside NAME.CRS (or here); -o - writes to standard output.\n"
     "  Exit status: 0 filled, 1 no fill exists, 2 bad use, 3 time limit reached.\n";
 
 struct FillArgs {
-    std::string input, library = "GRATING.NET", dictionary = "WORDS", output;
+    std::string input, library = "GRATING.NET", dictionary, output; // dictionary: empty for WORDS
     long grid_number = 0;
     uint64_t seed = 1;
     double time_limit = 0; // 0: none
@@ -89,6 +92,14 @@ int parse_fill_args(int argc, char** argv, FillArgs& a) {
     if (a.output.empty()) return bad_use("-o OUT.CRS is missing");
     if (a.input.empty() == (a.grid_number == 0))
         return bad_use("give either a crossword file or --grid N");
+    if (a.dictionary.empty()) {
+        // WORDS beside the crossword, or in the current folder.
+        const std::filesystem::path folder = std::filesystem::path(a.input).parent_path();
+        a.dictionary = folder.empty() ? "WORDS" : (folder / "WORDS").string();
+    }
+    std::error_code e;
+    if (a.output != "-" && !a.input.empty() && std::filesystem::equivalent(a.input, a.output, e))
+        return bad_use("-o " + a.output + " is the crossword being filled; give another name");
     return -1;
 }
 
@@ -207,6 +218,16 @@ int fill_command(int argc, char** argv) {
     switch (r.outcome) {
     case StrongOutcome::FILLED:
         write_strong_result(problem, r);
+        if (a.output == "-") {
+            const std::vector<uint8_t> bytes = encode_crossword(current_crossword());
+            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+                std::fflush(stdout) != 0) {
+                std::fprintf(stderr, "veldorankis-crossword fill: cannot write the crossword\n");
+                return EXIT_BAD_USE;
+            }
+            std::fprintf(stderr, "filled %d slots in %.3f s\n", variables, seconds);
+            return EXIT_FILLED;
+        }
         if (!write_crossword_file(a.output, current_crossword())) {
             std::fprintf(stderr, "veldorankis-crossword fill: cannot write %s\n", a.output.c_str());
             return EXIT_BAD_USE;
