@@ -1,14 +1,14 @@
 // veldorankis: a crossword composer.
 #include <cstdio>
 
+#include "app/options.h"
+#include "app/startup.h"
+#include "composition/strong_fill.h"
 #include "devices/screen.h"
 #include "platform/headless/headless_machine.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_machine.h"
-#include "app/options.h"
 #include "shell/random.h"
-#include "app/startup.h"
-#include "composition/strong_fill.h"
 
 int main(int argc, char** argv) {
     Options o;
