@@ -87,19 +87,34 @@ void record_scan(int section, const char* pattern, int16_t start, int16_t visite
     scans.push_back(Scan{section, pattern, start, visited});
 }
 
-// The comparisons of the word search and nothing else.
-bool plain_fits(const char* pattern, const char* word, int n) {
-    for (int k = 0; k < n; ++k) {
-        const char p = pattern[k], c = word[k];
-        if (p == '-') continue;
-        if (p == '=') {
-            if (c == '}' || c == 'M' || c == 'S' || c == 'Q') return false;
-        } else if (c != p) {
-            return false;
+// The comparisons of the word search and nothing else: the positions that
+// hold a letter, then those where a word starts (free ones are not looked at).
+struct PlainTest {
+    int letters = 0, starts = 0;
+    int letter_at[13], start_at[13];
+    char letter[13];
+    explicit PlainTest(const std::string& pattern) {
+        for (int k = 0; k < static_cast<int>(pattern.size()); ++k) {
+            const char p = pattern[size_t(k)];
+            if (p == '-') continue;
+            if (p == '=') {
+                start_at[starts++] = k;
+            } else {
+                letter_at[letters] = k;
+                letter[letters++] = p;
+            }
         }
     }
-    return true;
-}
+    bool fits(const char* word) const {
+        for (int i = 0; i < letters; ++i)
+            if (word[letter_at[i]] != letter[i]) return false;
+        for (int i = 0; i < starts; ++i) {
+            const char c = word[start_at[i]];
+            if (c == '}' || c == 'M' || c == 'S' || c == 'Q') return false;
+        }
+        return true;
+    }
+};
 
 // Time of one plain scan of every recorded scan, over each section's words
 // copied side by side into memory.
@@ -113,9 +128,10 @@ double plain_scan_ms(long& fitting) {
         const int n = sc.section + 3;
         const int count = static_cast<int>(words[size_t(sc.section)].size()) / n;
         const char* all = words[size_t(sc.section)].data();
+        const PlainTest test(sc.pattern);
         int index = sc.start;
         for (int v = 0; v < sc.visited; ++v) {
-            fitting += plain_fits(sc.pattern.c_str(), all + index * n, n);
+            fitting += test.fits(all + index * n);
             if (++index == count) index = 0;
         }
     }

@@ -36,7 +36,6 @@
 #include "composition/word_search.h"
 #include "data/cyrillic.h"
 #include "dictionary/dictionary_file.h"
-#include "dictionary/dictionary_hooks.h"
 #include "grids/grid.h"
 #include "grids/library.h"
 #include "grids/slots.h"
@@ -298,13 +297,15 @@ int main(int argc, char** argv) {
         Lists list;
         make_list(shipped, extra, size, list);
         const std::string b = (dir / "LIST").string(), q = (dir / "list.txt").string();
-        close_dictionary(); // it would write its catalogue over the new list's
+        // The last list's files are closed first: they would write their
+        // catalogue over the new list's, and their locks would refuse it.
+        close_dictionary_files();
+        detach_text_file();
         if (!write_lists(list, b, q)) {
             std::fprintf(stderr, "cannot write the word lists into %s\n", dir.c_str());
             return 1;
         }
-        open_dictionary(b.c_str());
-        if (!dictionary_is_open()) {
+        if (open_dictionary_files(b.c_str()) != DictionaryStatus::OK) {
             std::fprintf(stderr, "cannot open %s\n", b.c_str());
             return 1;
         }
@@ -339,7 +340,8 @@ int main(int argc, char** argv) {
     std::printf(
         "strong against qxw: %d cases decided differently, %d slower; %d fills over 0.1 s\n",
         missed, slower, over_target);
-    close_dictionary();
+    close_dictionary_files();
+    detach_text_file();
     if (!std::getenv("VK_KEEP_LISTS")) fs::remove_all(dir);
     return 0;
 }

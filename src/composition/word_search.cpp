@@ -54,6 +54,34 @@ void gather_pattern(int16_t s, char (&out)[WORD_BUFFER]) {
     return true;
 }
 
+// A pattern as the scan tests it: the positions that hold a letter, then
+// those where a word starts; free positions are not looked at.
+struct PatternTest {
+    int16_t letters = 0, starts = 0;
+    int16_t letter_at[MAX_WORD_LENGTH], start_at[MAX_WORD_LENGTH];
+    char letter[MAX_WORD_LENGTH];
+
+    PatternTest(const char* pattern, int16_t n) {
+        for (int16_t k = 0; k < n; ++k) {
+            if (pattern[k] == FREE_MARK) continue;
+            if (pattern[k] == START_MARK) {
+                start_at[starts++] = k;
+            } else {
+                letter_at[letters] = k;
+                letter[letters++] = pattern[k];
+            }
+        }
+    }
+    // The same answer as fits(pattern, word, n).
+    [[gnu::always_inline]] bool fits(const char* word) const {
+        for (int16_t i = 0; i < letters; ++i)
+            if (word[letter_at[i]] != letter[i]) return false;
+        for (int16_t i = 0; i < starts; ++i)
+            if (forbidden_at_start(word[start_at[i]])) return false;
+        return true;
+    }
+};
+
 void remember_dead_pattern(int16_t s, const char* pattern) {
     std::strcpy(m.dead_patterns[s][m.dead_next[s]], pattern);
     m.dead_next[s] = static_cast<int16_t>((m.dead_next[s] + 1) % DEAD_PATTERN_RING);
@@ -137,6 +165,7 @@ int16_t pick_word(int16_t i) {
     // scan ends with the fifth fitting word that is not in the crossword. The
     // words are compared where they lie, a block's run at a time.
     const int16_t start = index_draw(count);
+    const PatternTest test(pattern, n);
     int16_t index = start, visited = 0;
     while (visited < count && found < CANDIDATE_LIMIT) {
         const char* w = nullptr;
@@ -146,7 +175,7 @@ int16_t pick_word(int16_t i) {
         if (index < start && run > start - index) run = static_cast<int16_t>(start - index);
         for (int16_t r = 0; r < run && found < CANDIDATE_LIMIT; ++r, w += n) {
             ++visited;
-            if (!fits(pattern, w, n)) continue;
+            if (!test.fits(w)) continue;
             fitting_met = true;
             bool in_use = false;
             for (int16_t u = 0; u < used.count; ++u) {

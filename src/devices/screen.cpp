@@ -76,7 +76,17 @@ void hline(uint16_t x1, uint16_t x2, uint16_t y) {
     }
     // One operation for the whole run: the fill's log marks its lines with XOR.
     if (op == WRITE_XOR) {
-        for (uint16_t x = x1; x <= x2; ++x) row[x] ^= c;
+        uint8_t* p = row + x1;
+        const size_t n = static_cast<size_t>(x2 - x1 + 1);
+        const uint64_t wide = c * uint64_t{0x0101010101010101};
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            v ^= wide;
+            std::memcpy(p + i, &v, 8);
+        }
+        for (; i < n; ++i) p[i] ^= c;
         return;
     }
     for (uint16_t x = x1; x <= x2; ++x) plot(x, y, c, op);
