@@ -3,7 +3,9 @@
 // no word twice. Word lists of 250, 500, 1,000 and 2,000 words per length are
 // taken from the shipped dictionary first and then from hunspell-ru, each
 // list in a fixed shuffled order; "all" is the shipped dictionary itself.
-// Prints one line per grid, list and seed: time and outcome of each filler.
+// Prints one line per grid, list and seed: time and outcome of each filler:
+// the strong engine in this process (its index of the list included), the
+// same as a run of veldorankis-crossword fill, Qxw's run and the classic fill.
 //
 // Usage: bench_fill_peers [--strong-limit S] [--classic-limit S] [--qxw-limit S]
 //                         [--grids 1,9,14] [--sizes 250,0] [DICTIONARY_BASE LIBRARY]
@@ -170,16 +172,20 @@ Run strong_fill(int number, uint32_t seed, double limit) {
     return r;
 }
 
-Run qxw_fill(const std::string& list, const std::string& deck, double limit) {
+// A program run to its end or killed at the limit; its wall time counts its
+// start and the reading of its word list.
+Run run_program(const std::vector<std::string>& args, double limit, int filled, int no_fill) {
     Run r;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const Clock::time_point t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(QXW, QXW, "-b", "-a", "RU", "-d", list.c_str(), deck.c_str(),
-              static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
@@ -192,12 +198,16 @@ Run qxw_fill(const std::string& list, const std::string& deck, double limit) {
             r.outcome = "time limit";
             return r;
         }
-        usleep(500);
+        usleep(200);
     }
     r.seconds = since(t0);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.outcome = code == 0 ? "filled" : code == 4 ? "no fill" : "failed";
+    r.outcome = code == filled ? "filled" : code == no_fill ? "no fill" : "failed";
     return r;
+}
+
+Run qxw_fill(const std::string& list, const std::string& deck, double limit) {
+    return run_program({QXW, "-b", "-a", "RU", "-d", list, deck}, limit, 0, 4);
 }
 
 Clock::time_point classic_start;
@@ -283,14 +293,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool with_qxw = access(QXW, X_OK) == 0;
+    const std::string tool = (here / "veldorankis-crossword").string();
+    if (access(tool.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "no fill tool at %s\n", tool.c_str());
+        return 1;
+    }
     const fs::path dir =
         fs::temp_directory_path() / ("veldorankis-bench-peers-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::printf("limits: strong %.0f s, classic %.0f s, qxw %.0f s; %s\n", strong_limit,
                 classic_limit_s, qxw_limit,
                 with_qxw ? "qxw -b (Debian), .UNIQUE 1 .RANDOM 1" : "qxw not installed");
-    std::printf("%-5s %-6s %-4s  %-20s %-20s %-20s\n", "grid", "words", "seed", "strong", "qxw",
-                "classic");
+    std::printf("%-5s %-6s %-4s  %-20s %-20s %-20s %-20s\n", "grid", "words", "seed", "strong",
+                "strong (tool run)", "qxw (run)", "classic");
 
     int missed = 0, slower = 0, over_target = 0;
     for (int size : sizes) {
@@ -305,7 +320,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write the word lists into %s\n", dir.c_str());
             return 1;
         }
-        if (open_dictionary_files(b.c_str()) != DictionaryStatus::OK) {
+        // Read only: the fill tool reads it at the same time.
+        if (open_dictionary_files(b.c_str(), OpenMode::READ_ONLY) != DictionaryStatus::OK) {
             std::fprintf(stderr, "cannot open %s\n", b.c_str());
             return 1;
         }
@@ -320,26 +336,35 @@ int main(int argc, char** argv) {
             for (uint32_t seed = 1; seed <= SEEDS; ++seed) {
                 const Run st = strong_fill(number, seed, strong_limit);
                 const Run qx = with_qxw ? qxw_fill(q, deck, qxw_limit) : Run{};
+                const Run tl = run_program(
+                    {tool, "fill", "--grid", std::to_string(number), "--library", library,
+                     "--dictionary", b, "--seed", std::to_string(seed), "--time-limit",
+                     std::to_string(strong_limit), "-o", (dir / "OUT.CRS").string()},
+                    strong_limit + 5, 0, 1);
                 const Run cl = classic_fill(number, seed, classic_limit_s);
-                char a[32], c[32], d[32];
+                char a[32], c[32], d[32], e[32];
                 std::snprintf(a, sizeof a, "%.4f %s", st.seconds, st.outcome);
                 std::snprintf(c, sizeof c, "%.4f %s", qx.seconds, qx.outcome);
                 std::snprintf(d, sizeof d, "%.4f %s", cl.seconds, cl.outcome);
-                std::printf("%-5d %-6s %-4u  %-20s %-20s %-20s\n", number,
-                            size ? std::to_string(size).c_str() : "all", seed, a,
+                std::snprintf(e, sizeof e, "%.4f %s", tl.seconds, tl.outcome);
+                std::printf("%-5d %-6s %-4u  %-20s %-20s %-20s %-20s\n", number,
+                            size ? std::to_string(size).c_str() : "all", seed, a, e,
                             with_qxw ? c : "-", d);
                 std::fflush(stdout);
                 const bool qxw_decided = with_qxw && (std::strcmp(qx.outcome, "filled") == 0 ||
                                                       std::strcmp(qx.outcome, "no fill") == 0);
-                if (qxw_decided && std::strcmp(st.outcome, qx.outcome) != 0) ++missed;
-                if (qxw_decided && st.seconds > qx.seconds) ++slower;
+                if (qxw_decided && (std::strcmp(st.outcome, qx.outcome) != 0 ||
+                                    std::strcmp(tl.outcome, qx.outcome) != 0))
+                    ++missed;
+                // Program runs against program runs.
+                if (qxw_decided && tl.seconds > qx.seconds) ++slower;
                 if (std::strcmp(st.outcome, "filled") == 0 && st.seconds > 0.1) ++over_target;
             }
         }
     }
-    std::printf(
-        "strong against qxw: %d cases decided differently, %d slower; %d fills over 0.1 s\n",
-        missed, slower, over_target);
+    std::printf("strong against qxw: %d cases decided differently, %d tool runs slower than "
+                "qxw's; %d fills over 0.1 s in process\n",
+                missed, slower, over_target);
     close_dictionary_files();
     detach_text_file();
     if (!std::getenv("VK_KEEP_LISTS")) fs::remove_all(dir);
