@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         SdlOptions s;
         s.scale = o.scale;
         s.fullscreen = o.fullscreen;
+        s.keyboard = o.keyboard;
         s.printer = o.printer;
         s.date = o.date;
         s.date_given = o.date_given;

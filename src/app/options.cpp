@@ -42,6 +42,8 @@ const char* usage_text() {
            "  --strong-fill       the composition menu fills with the strong engine\n"
            "  --scale N           window size as a multiple of 640 x 480\n"
            "  --fullscreen        start in full screen (F11 switches)\n"
+           "  --keyboard russian|classic  punctuation as printed on a Russian keyboard\n"
+           "                      (default), or the program's own table\n"
            "  --help, --version\n";
 }
 
@@ -93,6 +95,16 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             o.strong_fill = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--keyboard") {
+            if (!value(v)) return false;
+            if (v == "russian") {
+                o.keyboard = KeyboardLayout::RUSSIAN;
+            } else if (v == "classic") {
+                o.keyboard = KeyboardLayout::CLASSIC;
+            } else {
+                error = "--keyboard needs russian or classic, not '" + v + "'";
+                return false;
+            }
         } else if (a == "--help") {
             o.help = true;
         } else if (a == "--version") {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/headless/headless_machine.h"
+#include "platform/pc_keyboard.h"
 
 struct Options {
     bool headless = false;
@@ -17,6 +18,7 @@ struct Options {
     std::string printer = "PRINTER.PRN";
     int scale = 0; // 0: fit the desktop
     bool fullscreen = false;
+    KeyboardLayout keyboard = KeyboardLayout::RUSSIAN;
     bool strong_fill = false; // the composition menu fills with the strong engine
     bool help = false, version = false;
     std::string dictionary; // empty: the default

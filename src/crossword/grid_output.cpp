@@ -34,22 +34,7 @@ void finish_output() {
 void output_empty_grid() {
     if (!grid_in_memory()) return;
     clear_work_area();
-    int16_t n = 0;
-    const int16_t rows = grid.row_count > MAX_ROWS ? MAX_ROWS : grid.row_count;
-    for (int16_t y = 0; y < rows; ++y) {
-        const int16_t width = grid.row_width[y] > MAX_COLUMNS ? MAX_COLUMNS : grid.row_width[y];
-        for (int16_t x = 0; x < width; ++x) {
-            switch (cell_at(x, y)) {
-            case CELL_BLOCK: draw_cell(x, y, COLOUR_BLOCK); break;
-            case CELL_PLAIN: draw_cell(x, y, COLOUR_EMPTY_CELL); break;
-            case CELL_NUMBERED:
-                draw_cell(x, y, COLOUR_EMPTY_CELL);
-                draw_cell_number(x, y, ++n);
-                break;
-            default: break;
-            }
-        }
-    }
+    draw_grid_cells();
     // A fixed letter is only tinted: the puzzle must not give it away.
     const int16_t slots = slot_table.slot_count > MAX_SLOTS ? MAX_SLOTS : slot_table.slot_count;
     for (int16_t s = 0; s < slots; ++s) {

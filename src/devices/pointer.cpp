@@ -4,6 +4,7 @@
 
 #include "data/keypad_table.h"
 #include "devices/keyboard.h"
+#include "devices/paste.h"
 #include "devices/timer.h"
 #include "platform/machine.h"
 
@@ -59,6 +60,7 @@ uint16_t open_pointing_devices(uint16_t port) {
     pointer_devices.kind = 1;
     pointer_devices.open = true;
     machine().set_keyboard_filter(keypad_filter);
+    machine().set_paste_filter(paste_filter);
     set_user_tick_hook(keypad_motion_tick);
     return pointer_devices.kind;
 }
@@ -67,6 +69,7 @@ void close_pointing_devices() {
     if (pointer_devices.open) {
         pointer_devices.open = false;
         machine().set_keyboard_filter(nullptr);
+        machine().set_paste_filter(nullptr);
         set_user_tick_hook(nullptr);
     }
     flush_keyboard();

@@ -7,6 +7,7 @@
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_journal.h"
 #include "dictionary/dictionary_operations.h"
+#include "dictionary/word_prompt.h"
 #include "shell/line_input.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
@@ -30,14 +31,8 @@ int32_t last_occurrence(int s, const char* word) {
 
 void delete_words() {
     for (;;) {
-        const char* typed = input_word(WORD_PROMPT, false);
-        if (!typed || std::strlen(typed) < static_cast<size_t>(MIN_WORD_LENGTH)) {
-            clear_status_line();
-            return;
-        }
         char word[MAX_WORD_LENGTH + 1];
-        std::strncpy(word, typed, MAX_WORD_LENGTH);
-        word[MAX_WORD_LENGTH] = 0;
+        if (!ask_word(WORD_PROMPT, false, word)) return;
         const int s = static_cast<int>(std::strlen(word)) - MIN_WORD_LENGTH;
         const int32_t last = dictionary.sections[s].word_count - 1;
         const int32_t k = last >= 0 ? last_occurrence(s, word) : -1;

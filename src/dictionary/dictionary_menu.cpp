@@ -7,6 +7,7 @@
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_hooks.h"
 #include "dictionary/dictionary_operations.h"
+#include "dictionary/word_prompt.h"
 #include "platform/crash_point.h"
 #include "shell/exit.h"
 #include "shell/line_input.h"
@@ -73,14 +74,8 @@ void dictionary_menu() {
 void add_words() {
     int y = START_ROW;
     for (;;) {
-        const char* typed = input_word(WORD_PROMPT, false);
-        if (!typed || std::strlen(typed) < static_cast<size_t>(MIN_WORD_LENGTH)) {
-            clear_status_line();
-            return;
-        }
         char word[MAX_WORD_LENGTH + 1];
-        std::strncpy(word, typed, MAX_WORD_LENGTH);
-        word[MAX_WORD_LENGTH] = 0;
+        if (!ask_word(WORD_PROMPT, false, word)) return;
         const int length = static_cast<int>(std::strlen(word));
         const int s = length - MIN_WORD_LENGTH;
         if (section_full(s)) {

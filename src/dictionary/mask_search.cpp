@@ -5,6 +5,7 @@
 #include "devices/screen.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_operations.h"
+#include "dictionary/word_prompt.h"
 #include "dictionary/word_mask.h"
 #include "shell/keys.h"
 #include "shell/line_input.h"
@@ -17,15 +18,8 @@ constexpr int FIRST_ROW = 10, ROW_STEP = 15, LAST_ROW = 315, START_ROW = 320;
 
 void mask_search() {
     for (;;) {
-        const char* typed = input_word(MASK_PROMPT, true);
-        if (!typed || std::strlen(typed) < static_cast<size_t>(MIN_WORD_LENGTH)) {
-            clear_status_line();
-            return;
-        }
-        // read_word reuses the buffer the mask came in.
         char mask[MAX_WORD_LENGTH + 1];
-        std::strncpy(mask, typed, MAX_WORD_LENGTH);
-        mask[MAX_WORD_LENGTH] = 0;
+        if (!ask_word(MASK_PROMPT, true, mask)) return;
         const int length = static_cast<int>(std::strlen(mask));
         const int s = length - MIN_WORD_LENGTH;
         int y = START_ROW;

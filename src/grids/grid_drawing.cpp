@@ -49,8 +49,7 @@ void draw_cell_number(int16_t x, int16_t y, int16_t n) {
                           static_cast<uint16_t>(cell_py(y) + 2), text);
 }
 
-void draw_grid() {
-    clear_work_area();
+void draw_grid_cells() {
     int16_t counter = 0;
     const int16_t rows = grid.row_count > MAX_ROWS ? MAX_ROWS : grid.row_count;
     for (int16_t y = 0; y < rows; ++y) {
@@ -67,6 +66,11 @@ void draw_grid() {
             }
         }
     }
+}
+
+void draw_grid() {
+    clear_work_area();
+    draw_grid_cells();
     const int16_t n = slot_table.slot_count > MAX_SLOTS ? MAX_SLOTS : slot_table.slot_count;
     if (show_letters) {
         for (int16_t s = 0; s < n; ++s) {

@@ -14,5 +14,7 @@ extern bool show_letters;
 void draw_cell(int16_t x, int16_t y, uint8_t colour);
 void draw_cell_letter(int16_t x, int16_t y, uint8_t code);
 void draw_cell_number(int16_t x, int16_t y, int16_t n);
+// The cells of the grid in memory with their numbers, no letters.
+void draw_grid_cells();
 // Clears the work area and draws the whole grid with its numbers and letters.
 void draw_grid();

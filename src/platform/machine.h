@@ -25,6 +25,9 @@ struct CalendarDate {
 // Called for every make and break code the keyboard sends; returns true when
 // the key is taken (it then never enters the type-ahead buffer).
 using KeyboardFilter = bool (*)(uint8_t scan, bool release);
+// Turns text pasted into the window (UTF-8) into at most room keystrokes;
+// returns how many.
+using PasteFilter = size_t (*)(const char* utf8, Keystroke* out, size_t room);
 // Called once per timer tick, on the timer's own thread in the window.
 using TimerHandler = void (*)();
 // Gives the 640 x 350 colour indices to show, and whether they changed since
@@ -41,6 +44,7 @@ class Machine {
     virtual bool key_take(Keystroke& k) = 0; // removes the head, false when empty
     virtual void key_flush() = 0;
     virtual void set_keyboard_filter(KeyboardFilter f) = 0;
+    virtual void set_paste_filter(PasteFilter f) { (void)f; } // only a window pastes
 
     // Mouse: motion in counts (x right, y down) since the last call, and the
     // buttons held (bit 0 left, bit 1 middle, bit 2 right). Both are looks.

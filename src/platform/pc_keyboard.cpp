@@ -22,6 +22,41 @@ constexpr KeyChars key_chars(uint8_t scan) {
     if (scan >= 0x36) return {0, 0};
     return {static_cast<uint8_t>(normal[scan]), static_cast<uint8_t>(shifted[scan])};
 }
+// The keys whose signs differ on a Russian keyboard, with the program's codes
+// for what it prints on them. The letter keys need nothing: the program's
+// letter codes are the US characters of the same keys.
+struct RussianKey {
+    uint8_t scan, normal, shifted;
+};
+constexpr RussianKey RUSSIAN_KEYS[] = {
+    {0x29, '/', '?'},   // ё Ё
+    {0x03, '2', '@'},   // 2 "
+    {0x04, '3', '#'},   // 3 №
+    {0x05, '4', '$'},   // 4 ;
+    {0x06, '5', ')'},   // 5 %
+    {0x07, '6', '%'},   // 6 :
+    {0x08, '7', '('},   // 7 ?
+    {0x0A, '9', '~'},   // 9 (
+    {0x0B, '0', '`'},   // 0 )
+    {0x2B, '\\', '\\'}, // \ / (the program has no backslash: both give its slash)
+    {0x35, '&', '^'},   // . ,
+};
+
+// Keys that Caps Lock shifts: on a Russian keyboard every key with a letter.
+bool caps_key(uint8_t scan, uint8_t normal, KeyboardLayout layout) {
+    if (std::isalpha(normal)) return true;
+    if (layout != KeyboardLayout::RUSSIAN) return false;
+    switch (scan) {
+    case 0x1A:
+    case 0x1B:
+    case 0x27:
+    case 0x28:
+    case 0x29:
+    case 0x33:
+    case 0x34: return true;
+    default: return false;
+    }
+}
 } // namespace
 
 uint8_t scan_code_for_char(uint8_t c) {
@@ -48,7 +83,8 @@ bool char_needs_shift(uint8_t c) {
     return false;
 }
 
-bool bios_keystroke(uint8_t scan, KeyModifiers mods, uint8_t* ascii, uint8_t* out_scan) {
+bool bios_keystroke(uint8_t scan, KeyModifiers mods, uint8_t* ascii, uint8_t* out_scan,
+                    KeyboardLayout layout) {
     *out_scan = scan;
     *ascii = 0;
     if (scan >= pc_scan::F1 && scan <= pc_scan::F10) {
@@ -83,7 +119,10 @@ bool bios_keystroke(uint8_t scan, KeyModifiers mods, uint8_t* ascii, uint8_t* ou
         return true;
     }
     bool shifted = mods.shift;
-    if (letter && mods.caps_lock) shifted = !shifted;
+    if (mods.caps_lock && caps_key(scan, k.normal, layout)) shifted = !shifted;
     *ascii = shifted ? k.shifted : k.normal;
+    if (layout == KeyboardLayout::RUSSIAN)
+        for (const RussianKey& r : RUSSIAN_KEYS)
+            if (r.scan == scan) *ascii = shifted ? r.shifted : r.normal;
     return true;
 }

@@ -12,6 +12,12 @@ inline constexpr uint8_t HOME = 0x47, UP = 0x48, PGUP = 0x49, KP_MINUS = 0x4A, L
                          PGDN = 0x51, INS = 0x52, DEL = 0x53;
 } // namespace pc_scan
 
+// What the punctuation keys type. RUSSIAN: what a standard Russian (ЙЦУКЕН)
+// keyboard prints on them, as the program's codes (the period key the period
+// code "&", the Ё key the Ё code "?", Shift+7 the question mark "("); CLASSIC:
+// the program's own table, the US keyboard's characters.
+enum class KeyboardLayout { RUSSIAN, CLASSIC };
+
 struct KeyModifiers {
     bool shift = false, ctrl = false, alt = false, caps_lock = false;
 };
@@ -23,4 +29,5 @@ bool char_needs_shift(uint8_t c);
 
 // The keystroke the BIOS would put in the type-ahead buffer for a press of the
 // key with this scan code; false for keys that give none (Shift, Ctrl, ...).
-bool bios_keystroke(uint8_t scan, KeyModifiers mods, uint8_t* ascii, uint8_t* out_scan);
+bool bios_keystroke(uint8_t scan, KeyModifiers mods, uint8_t* ascii, uint8_t* out_scan,
+                    KeyboardLayout layout = KeyboardLayout::CLASSIC);

@@ -6,14 +6,14 @@
 #include "devices/keyboard.h"
 #include "devices/pointer.h"
 #include "devices/screen.h"
+#include "devices/speaker.h"
 #include "platform/machine.h"
 #include "shell/keys.h"
 
 namespace {
 
-// The pause before a held key or moving mouse repeats: 20000 button polls,
-// and never longer than this, so it feels the same on every machine.
-constexpr int REPEAT_PAUSE_POLLS = 20000;
+// The pause before a held key or moving mouse repeats: a time, not a count of
+// polls, so that one tap moves the bar by one item however fast the looks are.
 constexpr uint64_t REPEAT_PAUSE_MS = 300;
 
 struct MenuBox {
@@ -105,10 +105,9 @@ int16_t run_menu(int16_t current, int16_t x, int16_t y, uint8_t frame_colour, ui
                 if (first) {
                     click(2000, 15);
                     const uint64_t start = machine().now_ms();
-                    for (int polls = 0; polls < REPEAT_PAUSE_POLLS; ++polls) {
-                        if (read_pointer_buttons() != b) break;
-                        if (machine().now_ms() - start >= REPEAT_PAUSE_MS) break;
-                    }
+                    while (read_pointer_buttons() == b &&
+                           machine().now_ms() - start < REPEAT_PAUSE_MS)
+                        wait_ms(1);
                     first = false;
                     read_pointer_motion(&dx, &dy);
                 }

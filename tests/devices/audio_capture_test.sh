@@ -2,7 +2,8 @@
 # The window's sound: the program runs under Xvfb with SDL's disk audio
 # driver, the title is ended with a key, and the captured samples must hold
 # the greeting tune's notes at their pitches, each starting and ending without
-# a click, at a moderate level.
+# a click, at a moderate level; then a stored word's sweep, heard as a falling
+# tone, and a fill's placement beeps, heard apart.
 # Arguments: the program, the build folder. Exit 77: skipped.
 set -uo pipefail
 prog=$(realpath "$1")
@@ -16,14 +17,10 @@ rm -rf "$dir"
 mkdir -p "$dir"
 cd "$dir" || exit 1
 
-# An empty dictionary, so that start-up goes straight on to the greeting.
-python3 - <<'PY'
-import struct
-date = bytes([0xEA, 0x07, 15, 1])
-catalogue = b"Words" + b"".join(struct.pack("<HHH", s + 1, s + 1, 0) + date + date for s in range(11))
-open("WORDS.WRD", "wb").write(catalogue.ljust(12 * 512, b"\0"))
-open("WORDS.DSC", "wb").write(bytes(856 * 64))
-PY
+# The shipped dictionary and grid library: a word is added (its sweep) and a
+# grid is filled (its placement beeps).
+cp "$build/share/GRATING.NET" "$build/share/WORDS.WRD" "$build/share/WORDS.DSC" . ||
+    { echo "the default data is not built"; exit 1; }
 
 cat >session.sh <<'EOF'
 prog=$(realpath "$1")
@@ -39,6 +36,15 @@ xdotool key space
 sleep 0.3
 xdotool key space # in case the first key came before the title looked for one
 sleep 2.5         # the greeting lasts about 1.3 s
+# A word and its text: the sweep of a stored word.
+for k in 1 1 c k j d j r f Return; do xdotool key $k; sleep 0.15; done
+sleep 0.3
+xdotool key f Return
+sleep 1
+for k in a b Return 0; do xdotool key $k; sleep 0.3; done
+# Grid 1 filled: a short beep for each word placed.
+for k in 2 1 1 Return 5; do xdotool key $k; sleep 0.3; done
+sleep 5
 kill -TERM $pid
 wait $pid
 echo "exit status $?" >status.txt
@@ -128,4 +134,53 @@ for i in range(24, n - 96):
             print("click at the end of a tone at %.3f s" % (i / RATE))
             sys.exit(1)
 print("level %.3f, no clicks" % peak)
+
+# The sweep of a stored word: 2,000 steps from 3,999 Hz down to 2,000 Hz,
+# heard as a falling tone of about 100 ms, not as one tone.
+best = []
+run = []
+for f in windows:
+    if 1900 < f < 4100 and run and 30 < run[-1] - f < 600:
+        run.append(f)
+    else:
+        run = [f] if 1900 < f < 4100 else []
+    if len(run) > len(best):
+        best = list(run)
+if len(best) < 5 or best[0] - best[-1] < 1000:
+    print("no sweep heard; longest falling run:", ["%.0f" % f for f in best])
+    sys.exit(1)
+print("sweep heard: %d ms from %.0f to %.0f Hz" % (10 * len(best), best[0], best[-1]))
+
+# The fill's placement beeps: 5 ms at about 3,005 Hz each, with silence
+# between them. Half-millisecond blocks, loud or quiet.
+BLOCK = 24
+loud = []
+for b in range(0, n - BLOCK, BLOCK):
+    x = a[b:b + BLOCK]
+    loud.append((sum(v * v for v in x) / BLOCK) ** 0.5 > 0.1 * peak)
+def pitch(lo, hi):
+    x = a[lo:hi]
+    cross = [i for i in range(1, len(x)) if x[i - 1] < 0 <= x[i]]
+    return (len(cross) - 1) * RATE / (cross[-1] - cross[0]) if len(cross) > 2 else 0.0
+beeps = 0
+i = 0
+while i < len(loud):
+    if not loud[i]:
+        i += 1
+        continue
+    j = i
+    while j < len(loud) and loud[j]:
+        j += 1
+    quiet_after = 0
+    while j + quiet_after < len(loud) and not loud[j + quiet_after]:
+        quiet_after += 1
+    length_ms = (j - i) * BLOCK * 1000 / RATE
+    f = pitch(i * BLOCK, j * BLOCK)
+    if 3 <= length_ms <= 10 and abs(f - 3005) / 3005 < 0.03 and quiet_after >= 2:
+        beeps += 1
+    i = j
+if beeps < 20:
+    print("placement beeps heard apart: %d" % beeps)
+    sys.exit(1)
+print("placement beeps heard apart: %d" % beeps)
 EOF

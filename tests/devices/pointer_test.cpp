@@ -17,6 +17,7 @@ Motion held_for_a_second(const std::string& keys) {
     start_timer_chain();
     open_pointing_devices(0);
     int16_t dx, dy;
+    poll_key();
     poll_key(); // takes the presses
     read_pointer_motion(&dx, &dy);
     machine().wait_ms(1000);
@@ -63,6 +64,7 @@ TEST(Keypad, KeysBecomeHeldBitsNotKeyCodes) {
     install_test_machine("Up:200 wait 100000");
     start_timer_chain();
     open_pointing_devices(0);
+    EXPECT_EQ(poll_key(), 0);
     EXPECT_EQ(poll_key(), 0); // the press was taken by the filter
     EXPECT_EQ(read_pointer_buttons() & (1u << 14), 1u << 14);
     machine().wait_ms(250);

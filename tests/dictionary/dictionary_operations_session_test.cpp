@@ -16,19 +16,6 @@
 
 namespace {
 
-std::string quoted(const std::string& text) {
-    std::string q = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
-
-std::string status_text(const std::string& text) {
-    return "10 336 15 own " + quoted(text);
-}
-
 // The main menu's first entry, then one of the dictionary menu's.
 std::string entry(char hot_key) {
     return std::string("\"") + hot_key + "\" wait 1\n";

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "data/dictionary_texts.h"
+#include "support/command_run.h"
 #include "support/dictionary_fixture.h"
 #include "support/headless_run.h"
 
@@ -61,18 +62,6 @@ HeadlessRun run(const std::string& work, const std::string& io, const std::strin
         kill(pid, SIGKILL);
     }
     return finish(pid, io);
-}
-
-std::string quoted(const std::string& text) {
-    std::string q = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
-std::string status_text(const std::string& text) {
-    return "10 336 15 own " + quoted(text);
 }
 
 const std::string START = std::string(STARTUP_KEYS) + "F2\n"; // sound off: a short trace
@@ -315,14 +304,9 @@ TEST(DictionarySafety, TwoProgramsOnOneDictionary) {
     for (const std::string& args : {"import " + folder + "/list.txt " + folder + "/WORDS",
                                     "export " + folder + "/WORDS", "stats " + folder + "/WORDS"}) {
         SCOPED_TRACE(args);
-        FILE* p = popen((std::string(VK_WORDS_TOOL) + " " + args + " 2>&1").c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buf[512];
-        for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, got);
-        const int st = pclose(p);
-        EXPECT_EQ(WEXITSTATUS(st), 1);
-        EXPECT_NE(out.find("in use by another program"), std::string::npos) << out;
+        const CommandResult r = run_command(std::string(VK_WORDS_TOOL) + " " + args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find("in use by another program"), std::string::npos) << r.output;
     }
 
     kill(first, SIGTERM);

@@ -88,21 +88,6 @@ bool rom_font_present() {
     return find_rom_font(8, 0, &t) != 0;
 }
 
-// A text as the trace quotes it.
-std::string quoted(const std::string& text) {
-    std::string q = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
-
-// The status-line line of a message or prompt.
-std::string status_text(const std::string& text) {
-    return "10 336 15 own " + quoted(text);
-}
-
 int count_lines(const HeadlessRun& r, const std::string& line) {
     int n = 0;
     for (const auto& l : r.trace) n += l == line;

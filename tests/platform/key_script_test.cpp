@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/key_script.h"
+#include "support/headless_run.h"
 
 TEST(KeyScript, ParsesEveryKindOfEvent) {
     ScriptResult r = parse_key_script("\"aB\\\"\" Enter F10 Alt+N Down:500 Up # comment\n"
@@ -47,4 +48,20 @@ TEST(KeyScript, ErrorsNameTheLineAndToken) {
         EXPECT_EQ(r.error, c.error) << c.script;
         EXPECT_TRUE(r.events.empty());
     }
+}
+
+// A script is typed as a person types, one key after another, with no waits
+// past menus and prompts: none of its keys is lost to a menu's discard or a
+// prompt's flush.
+TEST(KeyScriptSession, KeysNeedNoWaitsPastMenusAndPrompts) {
+    const std::string folder = make_test_folder("no_waits");
+    HeadlessRun r = run_headless(folder, "Space \"11\" \"ckjdj\" Enter \"f&\" Enter \"rjn\" Enter "
+                                         "\"ntrcn\" Enter \"ab\" Enter \"00\"");
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const std::string wrd = read_file_text(folder + "/WORDS.WRD"),
+                      dsc = read_file_text(folder + "/WORDS.DSC");
+    EXPECT_NE(wrd.find("CKJDJ"), std::string::npos);
+    EXPECT_NE(wrd.find("RJN"), std::string::npos);
+    EXPECT_NE(dsc.find(std::string("f&\0", 3)), std::string::npos);
+    EXPECT_NE(dsc.find(std::string("ntrcn\0", 6)), std::string::npos);
 }

@@ -13,16 +13,24 @@ namespace {
 TEST(PollKey, TypedAheadKeysBehindTheFirstAreLost) {
     install_test_machine("ahead \"xy\" \"z\"");
     EXPECT_EQ(poll_key(), 'x');
+    // A script key comes at the second look in a row at an empty keyboard.
+    EXPECT_EQ(poll_key(), 0);
     EXPECT_EQ(poll_key(), 'z');
+}
+
+KeyCode next_key() {
+    for (int looks = 0; looks < 100; ++looks)
+        if (KeyCode k = poll_key()) return k;
+    return 0;
 }
 
 TEST(PollKey, KeysWithoutCharacterCodes) {
     install_test_machine("F1 F3 F10 Alt+N Alt+1");
-    EXPECT_EQ(poll_key(), 315);
-    EXPECT_EQ(poll_key(), 317);
-    EXPECT_EQ(poll_key(), 324);
-    EXPECT_EQ(poll_key(), 305);
-    EXPECT_EQ(poll_key(), 256 + 0x78);
+    EXPECT_EQ(next_key(), 315);
+    EXPECT_EQ(next_key(), 317);
+    EXPECT_EQ(next_key(), 324);
+    EXPECT_EQ(next_key(), 305);
+    EXPECT_EQ(next_key(), 256 + 0x78);
 }
 
 TEST(WaitKey, F2TwiceThenEnter) {
@@ -78,7 +86,7 @@ TEST(WaitKey, AMessageDuringTheExitAfterAQuitDoesNotWaitForEver) {
         answer = wait_key();
         throw ScriptEnded{};
     });
-    EXPECT_THROW(poll_key(), ScriptEnded);
+    EXPECT_THROW(next_key(), ScriptEnded);
     EXPECT_EQ(answer, 27);
 }
 

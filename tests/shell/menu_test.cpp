@@ -101,7 +101,7 @@ TEST_F(Menu, ArrowsStepAndWrapHomeAndEndJump) {
 
 TEST_F(Menu, HeldDownStepsPausesThenRepeats) {
     // One step, a pause of a few tenths of a second, then one item per tick.
-    start("Down:200 wait 10 Enter");
+    start("Down:150 wait 10 Enter");
     EXPECT_EQ(main_menu(0), 1);
     // 1000 ms: the first step at the first tick (55 ms), 300 ms of pause, then
     // a step at each of the 12 ticks from 385 to 1000 ms: 13 steps.
@@ -116,10 +116,28 @@ TEST_F(Menu, MouseDragStepsAndDiagonalJumps) {
     EXPECT_EQ(main_menu(1), 4);
 }
 
+TEST_F(Menu, KeysTypedWhileAButtonIsHeldAreNotLost) {
+    // The menu follows the pointer without looking at the keyboard; the key
+    // waits in the buffer until the button is let go.
+    start("button L down \"3\" button L up");
+    EXPECT_EQ(main_menu(0), 2);
+    // A script that ends with the button still held ends the program.
+    start("button L down");
+    EXPECT_THROW(main_menu(0), ScriptEnded);
+}
+
 TEST_F(Menu, KeysWaitingAfterTheChoiceAreDiscarded) {
-    start("\"2\" \"3\" wait 1 Enter");
+    start("\"2\" ahead \"3\" wait 1 Enter");
     EXPECT_EQ(main_menu(0), 1);
-    EXPECT_EQ(main_menu(0), 0); // "3" went to the discard loop
+    EXPECT_EQ(main_menu(0), 0); // "3" was typed ahead and went to the discard loop
+}
+
+TEST_F(Menu, ScriptKeysReachTheNextMenuWithoutWaits) {
+    start("\"2\" \"3\" Down Enter \"1\"");
+    EXPECT_EQ(main_menu(0), 1);
+    EXPECT_EQ(main_menu(0), 2);
+    EXPECT_EQ(main_menu(0), 1);
+    EXPECT_EQ(main_menu(4), 0);
 }
 
 TEST_F(Menu, F2SwitchesTheClicksOff) {

@@ -196,3 +196,16 @@ int HeadlessRun::trace_find(const std::string& text, int from) const {
         if (trace[i].find(text) != std::string::npos) return static_cast<int>(i);
     return -1;
 }
+
+std::string quoted(const std::string& text) {
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+std::string status_text(const std::string& text) {
+    return "10 336 15 own " + quoted(text);
+}

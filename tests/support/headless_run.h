@@ -54,5 +54,10 @@ inline uint8_t pixel_at(const std::vector<uint8_t>& pic, int x, int y) {
     return pic.at(static_cast<size_t>(y) * 640 + static_cast<size_t>(x));
 }
 
+// A text as the trace quotes it, and the trace line of a message or prompt
+// drawn on the status line.
+std::string quoted(const std::string& text);
+std::string status_text(const std::string& text);
+
 std::string read_file_text(const std::string& path);
 void write_file_text(const std::string& path, const std::string& text);

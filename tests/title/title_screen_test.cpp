@@ -73,7 +73,7 @@ class Title : public ::testing::Test {
 };
 
 TEST_F(Title, AKeyBeforeTheFirstFlightEndsItAfterTheBorder) {
-    start("\"x\"");
+    start("ahead \"x\"");
     show_title_screen();
     expect_fresh_screen();
     EXPECT_EQ(m->now_ms(), 0u);

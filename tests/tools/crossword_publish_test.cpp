@@ -23,6 +23,7 @@
 #include "grids/library.h"
 #include "grids/slots.h"
 #include "shell/random.h"
+#include "support/command_run.h"
 #include "support/headless_run.h"
 
 namespace fs = std::filesystem;
@@ -32,25 +33,10 @@ namespace {
 const std::string CHECKER = VK_SOURCE_DIR "/tests/tools/ipuz_check.py";
 const std::string SHARE = std::string(VK_BINARY_DIR) + "/share";
 
-struct Result {
-    int status;
-    std::string output;
-};
-
-Result run(const std::string& cmd) {
-    Result r{-1, {}};
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using Result = CommandResult;
 
 Result tool(const std::string& args) {
-    return run(std::string(VK_CROSSWORD_TOOL) + " " + args);
+    return run_command(std::string(VK_CROSSWORD_TOOL) + " " + args);
 }
 
 std::string q(const std::string& path) {
@@ -144,12 +130,12 @@ TEST(PublishIpuz, RaggedGridWithFixedLettersReadsBackExactly) {
     const std::string dir = ragged_folder("ipuz_ragged", FILLED);
     const Result r = tool("ipuz " + q(dir + "/ZIMA.CRS"));
     ASSERT_EQ(r.status, 0) << r.output;
-    const Result check = run("python3 " + q(CHECKER) + " " + q(dir + "/ZIMA.ipuz"));
+    const Result check = run_command("python3 " + q(CHECKER) + " " + q(dir + "/ZIMA.ipuz"));
     ASSERT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(lines_of(check.output), RAGGED_CLUES);
 
     // Outside a shorter row: null; blocks '#'; the title is the file's name.
-    const Result grid = run("python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+    const Result grid = run_command("python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
                             "print(json.dumps([d['title'], d['puzzle'], d['solution']], "
                             "ensure_ascii=False, separators=(',', ':')))\" " +
                             q(dir + "/ZIMA.ipuz"));
@@ -171,7 +157,7 @@ TEST(PublishIpuz, IncompleteSlotIsRefusedUnlessAllowed) {
 
     r = tool("ipuz --allow-incomplete " + crs);
     ASSERT_EQ(r.status, 0) << r.output;
-    const Result c = run("python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+    const Result c = run_command("python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
                          "print(d['solution'][2], d['clues']['Across'][1])\" " +
                          q(dir + "/ZIMA.ipuz"));
     EXPECT_EQ(c.output, "['С', 'У', 'К', 0, 'О'] [3, 'НЕ ОПРЕДЕЛЕНО.']\n");
@@ -207,11 +193,11 @@ TEST(PublishIpuz, RoundTripOfALibraryGridFilledByTheProgram) {
 
     const Result r = tool("ipuz " + q(dir + "/LIBRARY.CRS") + " -o " + q(dir + "/out.ipuz"));
     ASSERT_EQ(r.status, 0) << r.output;
-    const Result check = run("python3 " + q(CHECKER) + " " + q(dir + "/out.ipuz"));
+    const Result check = run_command("python3 " + q(CHECKER) + " " + q(dir + "/out.ipuz"));
     ASSERT_EQ(check.status, 0) << check.output;
 
     // The dictionary's own words and texts, as the word-list tool exports them.
-    const Result list = run(std::string(VK_WORDS_TOOL) + " export " + q(dir + "/WORDS"));
+    const Result list = run_command(std::string(VK_WORDS_TOOL) + " export " + q(dir + "/WORDS"));
     ASSERT_EQ(list.status, 0);
     std::map<std::string, std::string> clue_of;
     for (const std::string& l : lines_of(list.output)) {
@@ -225,11 +211,11 @@ TEST(PublishIpuz, RoundTripOfALibraryGridFilledByTheProgram) {
         const size_t sp = l.find(' ', 2), tab = l.find('\t');
         ASSERT_NE(tab, std::string::npos);
         // Small letters of the answer: python is the independent converter here.
-        const Result low = run("python3 -c \"import sys; print(sys.argv[1].lower(), end='')\" " +
+        const Result low = run_command("python3 -c \"import sys; print(sys.argv[1].lower(), end='')\" " +
                                q(l.substr(sp + 1, tab - sp - 1)));
         const auto it = clue_of.find(low.output);
         ASSERT_NE(it, clue_of.end()) << "no such dictionary word";
-        const Result cap = run("python3 -c \"import sys; t=sys.argv[1].strip(); "
+        const Result cap = run_command("python3 -c \"import sys; t=sys.argv[1].strip(); "
                                "print(t[:1].upper() + t[1:], end='')\" " +
                                q(it->second));
         EXPECT_EQ(l.substr(tab + 1), cap.output);
@@ -241,12 +227,12 @@ TEST(PublishPdf, A4WithHeadingsEveryClueAndAnAnswerPage) {
     const Result r = tool("pdf " + q(dir + "/ZIMA.CRS"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string pdf = q(dir + "/ZIMA.pdf");
-    const Result info = run("pdfinfo " + pdf);
+    const Result info = run_command("pdfinfo " + pdf);
     ASSERT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("(A4)"), std::string::npos) << info.output;
     EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
 
-    const std::string first = flattened(run("pdftotext -f 1 -l 1 " + pdf + " -").output);
+    const std::string first = flattened(run_command("pdftotext -f 1 -l 1 " + pdf + " -").output);
     for (const char* heading : {"По горизонтали", "По вертикали"})
         EXPECT_NE(first.find(heading), std::string::npos) << first;
     for (const char* clue : {"1. Вода на дороге, после дождя.", "3. Плотная ткань (шерсть).",
@@ -254,7 +240,7 @@ TEST(PublishPdf, A4WithHeadingsEveryClueAndAnAnswerPage) {
         EXPECT_NE(first.find(clue), std::string::npos) << clue << " in " << first;
     EXPECT_EQ(first.find("Лужа"), std::string::npos) << "answers on the puzzle page";
 
-    const std::string second = flattened(run("pdftotext -f 2 -l 2 " + pdf + " -").output);
+    const std::string second = flattened(run_command("pdftotext -f 2 -l 2 " + pdf + " -").output);
     for (const char* text :
          {"Ответы", "По горизонтали: 1. Лужа. 3. Сукно.", "По вертикали: 1. Лес. 2. Жук."})
         EXPECT_NE(second.find(text), std::string::npos) << text << " in " << second;
@@ -263,7 +249,7 @@ TEST(PublishPdf, A4WithHeadingsEveryClueAndAnAnswerPage) {
     // is 20 x 20 black pixels.
     for (const char* page : {"1", "2"}) {
         SCOPED_TRACE(page);
-        const Result pgm = run(std::string("pdftoppm -r 36 -gray -singlefile -f ") + page + " -l " +
+        const Result pgm = run_command(std::string("pdftoppm -r 36 -gray -singlefile -f ") + page + " -l " +
                                page + " " + pdf + " " + q(dir + "/page"));
         ASSERT_EQ(pgm.status, 0) << pgm.output;
         std::istringstream in(file_text(dir + "/page.pgm"));
@@ -314,9 +300,9 @@ TEST(PublishPdf, LongClueListsRunOnToAFurtherPageWithNothingLost) {
     const Result r = tool("pdf " + q(dir + "/LONG.CRS"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string pdf = q(dir + "/LONG.pdf");
-    EXPECT_NE(run("pdfinfo " + pdf).output.find("Pages:           3"), std::string::npos);
-    const std::string clues = flattened(run("pdftotext -f 1 -l 2 " + pdf + " -").output);
-    EXPECT_NE(run("pdftotext -f 2 -l 2 " + pdf + " -").output.find("Подсказка"), std::string::npos)
+    EXPECT_NE(run_command("pdfinfo " + pdf).output.find("Pages:           3"), std::string::npos);
+    const std::string clues = flattened(run_command("pdftotext -f 1 -l 2 " + pdf + " -").output);
+    EXPECT_NE(run_command("pdftotext -f 2 -l 2 " + pdf + " -").output.find("Подсказка"), std::string::npos)
         << "the list did not run on";
     EXPECT_EQ(clues.find("По вертикали"), std::string::npos) << "a heading without a list";
     for (int n = 1; n <= 60; ++n) {
@@ -341,8 +327,8 @@ TEST(PublishSvg, EveryCellARectNumbersAndLettersAsText) {
                               "len([t for t in r.iter(n+'rect') if 'block' in t.get('class')]), "
                               "' '.join(t.text for t in r.iter(n+'text')))\" ";
     // 12 cells, one of them a block; the numbers and letters in reading order.
-    EXPECT_EQ(run(count + q(dir + "/ZIMA.svg")).output, "12 1 1 2 3\n");
-    EXPECT_EQ(run(count + q(dir + "/solution.svg")).output, "12 1 1 Л У 2 Ж А Е У 3 С У К Н О\n");
+    EXPECT_EQ(run_command(count + q(dir + "/ZIMA.svg")).output, "12 1 1 2 3\n");
+    EXPECT_EQ(run_command(count + q(dir + "/solution.svg")).output, "12 1 1 Л У 2 Ж А Е У 3 С У К Н О\n");
 }
 
 TEST(PublishErrors, RefusedWithStatusTwoAndNothingOverwritten) {

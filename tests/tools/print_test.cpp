@@ -7,28 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "support/command_run.h"
 #include "support/headless_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;
-};
+using Result = CommandResult;
 
 Result run_print(const std::string& args) {
-    const std::string cmd = std::string(VK_BINARY_DIR) + "/veldorankis-print " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return run_command(std::string(VK_BINARY_DIR) + "/veldorankis-print " + args);
 }
 
 // Two hardcopies of 3 lines of 100 columns each, with a stray text byte.

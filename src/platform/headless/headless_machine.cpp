@@ -59,52 +59,78 @@ void HeadlessMachine::press(uint8_t ascii, uint8_t scan) {
     if (!taken) buffer_.push_back(Keystroke{ascii, scan});
 }
 
-HeadlessMachine::Took HeadlessMachine::take_events(bool pointer_look) {
+HeadlessMachine::Took HeadlessMachine::take_events(Look look) {
+    // A script is what a person types after looking at each screen. Input is
+    // taken only when the program is plainly waiting for it: at the second
+    // look in a row at an empty keyboard (a loop that drains waiting keys
+    // looks once and stops), or in a loop that follows the pointer without
+    // looking at the keyboard, where a key goes into the buffer as one typed
+    // while a button is held would. A wait is time, not input: any look
+    // starts it. Mouse events are taken at any look at the pointer, and keys
+    // typed ahead at any look at an empty keyboard.
+    const bool waiting = look == Look::KEYBOARD ? buffer_.empty() && empty_looks_ >= 2
+                                                : pointer_looks_ >= POINTER_RUN;
     for (;;) {
         if (pad_held_ || now_pit_ < hold_until_pit_) return Took::NOTHING;
         if (next_ >= opts_.script.size()) {
-            if (buffer_.empty()) request_quit();
+            if (buffer_.empty() && waiting) request_quit();
             return Took::NOTHING;
         }
         const ScriptEvent& e = opts_.script[next_];
-        // Looks at the pointer take the mouse's events, never keys.
-        if (pointer_look && (e.kind == ScriptEvent::KEY || e.kind == ScriptEvent::AHEAD ||
-                             e.kind == ScriptEvent::PAD))
-            return Took::NOTHING;
+        bool take = waiting;
+        switch (e.kind) {
+        case ScriptEvent::WAIT: take = true; break;
+        case ScriptEvent::AHEAD:
+            take = waiting || (look == Look::KEYBOARD && buffer_.empty());
+            break;
+        case ScriptEvent::MOUSE:
+        case ScriptEvent::BUTTON: take = waiting || look == Look::POINTER; break;
+        default: break;
+        }
+        if (!take) return Took::NOTHING;
         ++next_;
         switch (e.kind) {
         case ScriptEvent::SNAP: snap(e.name); continue;
         case ScriptEvent::WAIT: hold_until_pit_ = now_pit_ + ms_to_pit_floor(e.ms); continue;
-        case ScriptEvent::KEY: press(e.ascii, e.scan); return Took::EVENT;
+        case ScriptEvent::KEY: press(e.ascii, e.scan); break;
         case ScriptEvent::AHEAD:
             for (const ScriptEvent& k : e.keys) press(k.ascii, k.scan);
-            return Took::EVENT;
+            break;
         case ScriptEvent::PAD: {
             bool taken = filter_ && filter_(e.scan, false);
             if (!taken) buffer_.push_back(Keystroke{0, e.scan});
             pad_held_ = true;
             pad_scan_ = e.scan;
             pad_release_pit_ = now_pit_ + ms_to_pit_floor(e.ms);
-            return Took::EVENT;
+            break;
         }
-        case ScriptEvent::CLOSE: request_window_close(); return Took::EVENT;
+        case ScriptEvent::CLOSE: request_window_close(); break;
         case ScriptEvent::MOUSE:
             motion_x_ += e.dx;
             motion_y_ += e.dy;
-            return Took::EVENT;
+            break;
         case ScriptEvent::BUTTON:
             if (e.down)
                 buttons_ = static_cast<uint8_t>(buttons_ | e.button_bit);
             else
                 buttons_ = static_cast<uint8_t>(buttons_ & ~e.button_bit);
-            return Took::EVENT;
+            break;
         }
+        // After each event the program looks again before the next one comes.
+        empty_looks_ = 0;
+        pointer_looks_ = 0;
+        return Took::EVENT;
     }
 }
 
 bool HeadlessMachine::key_look() {
-    if (!buffer_.empty()) return true;
-    if (take_events(false) == Took::NOTHING) advance_ms(1);
+    pointer_looks_ = 0;
+    if (!buffer_.empty()) {
+        empty_looks_ = 0;
+        return true;
+    }
+    if (empty_looks_ < 2) ++empty_looks_;
+    if (take_events(Look::KEYBOARD) == Took::NOTHING) advance_ms(1);
     return !buffer_.empty();
 }
 
@@ -116,14 +142,16 @@ bool HeadlessMachine::key_take(Keystroke& k) {
 }
 
 void HeadlessMachine::mouse_take_motion(int& dx, int& dy) {
-    if (take_events(true) == Took::NOTHING) advance_ms(1);
+    if (pointer_looks_ < POINTER_RUN) ++pointer_looks_;
+    if (take_events(Look::POINTER) == Took::NOTHING) advance_ms(1);
     dx = motion_x_;
     dy = motion_y_;
     motion_x_ = motion_y_ = 0;
 }
 
 uint8_t HeadlessMachine::mouse_buttons() {
-    if (take_events(true) == Took::NOTHING) advance_ms(1);
+    if (pointer_looks_ < POINTER_RUN) ++pointer_looks_;
+    if (take_events(Look::POINTER) == Took::NOTHING) advance_ms(1);
     return buttons_;
 }
 

@@ -59,7 +59,8 @@ class HeadlessMachine final : public Machine {
 
   private:
     enum class Took { NOTHING, EVENT };
-    Took take_events(bool pointer_look);
+    enum class Look { KEYBOARD, POINTER };
+    Took take_events(Look look);
     void press(uint8_t ascii, uint8_t scan);
     void advance_ms(uint32_t ms);
     void advance_to(uint64_t target_pit);
@@ -68,6 +69,11 @@ class HeadlessMachine final : public Machine {
 
     HeadlessOptions opts_;
     size_t next_ = 0;
+    // Looks since the last script event: at the keyboard in a row that found
+    // its buffer empty, and at the pointer with no look at the keyboard between.
+    static constexpr int POINTER_RUN = 2;
+    int empty_looks_ = 0;
+    int pointer_looks_ = 0;
     std::deque<Keystroke> buffer_;
     KeyboardFilter filter_ = nullptr;
     TimerHandler timer_ = nullptr;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,76 +17,18 @@
 #include "platform/pc_keyboard.h"
 #include "platform/png_file.h"
 #include "platform/printer_sink.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_picture.h"
+#include "platform/sdl/sdl_speaker.h"
 
 namespace {
 
 constexpr uint64_t PRESENT_INTERVAL_MS = 16; // about 60 pictures a second at most
 constexpr uint64_t PUMP_INTERVAL_MS = 2;
 constexpr uint64_t IDLE_AFTER_MS = 100;
-constexpr int AUDIO_RATE = 48000;
-constexpr float VOLUME = 0.12f;
-
-// PC scan code of a key, or 0 for keys the PC keyboard did not have.
-uint8_t pc_scan_of(SDL_Scancode s) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
-        static const uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-        return letters[s - SDL_SCANCODE_A];
-    }
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0)
-        return static_cast<uint8_t>(0x02 + (s - SDL_SCANCODE_1));
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
-        return static_cast<uint8_t>(0x3B + (s - SDL_SCANCODE_F1));
-    switch (s) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return pc_scan::ENTER;
-    case SDL_SCANCODE_ESCAPE: return pc_scan::ESC;
-    case SDL_SCANCODE_BACKSPACE: return pc_scan::BACKSPACE;
-    case SDL_SCANCODE_TAB: return pc_scan::TAB;
-    case SDL_SCANCODE_SPACE: return pc_scan::SPACE;
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_BACKSLASH:
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0x2B;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH:
-    case SDL_SCANCODE_KP_DIVIDE: return 0x35;
-    case SDL_SCANCODE_KP_MULTIPLY: return pc_scan::KP_STAR;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return pc_scan::NUM_LOCK;
-    case SDL_SCANCODE_SCROLLLOCK: return pc_scan::SCROLL_LOCK;
-    case SDL_SCANCODE_HOME:
-    case SDL_SCANCODE_KP_7: return pc_scan::HOME;
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_KP_8: return pc_scan::UP;
-    case SDL_SCANCODE_PAGEUP:
-    case SDL_SCANCODE_KP_9: return pc_scan::PGUP;
-    case SDL_SCANCODE_KP_MINUS: return pc_scan::KP_MINUS;
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_KP_4: return pc_scan::LEFT;
-    case SDL_SCANCODE_KP_5: return pc_scan::KP_5;
-    case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_KP_6: return pc_scan::RIGHT;
-    case SDL_SCANCODE_KP_PLUS: return pc_scan::KP_PLUS;
-    case SDL_SCANCODE_END:
-    case SDL_SCANCODE_KP_1: return pc_scan::END;
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_KP_2: return pc_scan::DOWN;
-    case SDL_SCANCODE_PAGEDOWN:
-    case SDL_SCANCODE_KP_3: return pc_scan::PGDN;
-    case SDL_SCANCODE_INSERT:
-    case SDL_SCANCODE_KP_0: return pc_scan::INS;
-    case SDL_SCANCODE_DELETE:
-    case SDL_SCANCODE_KP_PERIOD: return pc_scan::DEL;
-    default: return 0;
-    }
-}
+// Keys typed while the program was not looking, kept for its next looks: a
+// pasted clue and its Enter fit.
+constexpr size_t PENDING_KEYS = 128;
 
 // The display and sound libraries complain on stderr when a machine has no
 // display or no sound card; what matters reaches the user through SDL's error
@@ -119,6 +62,7 @@ class SdlMachine final : public Machine {
     bool key_take(Keystroke& k) override;
     void key_flush() override { keys_.clear(); }
     void set_keyboard_filter(KeyboardFilter f) override { filter_.store(f); }
+    void set_paste_filter(PasteFilter f) override { paste_filter_.store(f); }
 
     void mouse_take_motion(int& dx, int& dy) override;
     uint8_t mouse_buttons() override;
@@ -126,8 +70,8 @@ class SdlMachine final : public Machine {
     void set_timer_handler(TimerHandler h) override;
     void set_timer_divisor(uint32_t divisor) override;
 
-    void speaker_on(uint32_t divisor) override { speaker_divisor_.store(divisor); }
-    void speaker_off() override { speaker_divisor_.store(0); }
+    void speaker_on(uint32_t divisor) override { speaker_.change(divisor, !on_timer_thread()); }
+    void speaker_off() override { speaker_.change(0, !on_timer_thread()); }
 
     uint64_t now_ms() override { return SDL_GetTicks64(); }
     void wait_ms(uint32_t ms) override;
@@ -146,23 +90,26 @@ class SdlMachine final : public Machine {
   private:
     void pump(bool force);
     void handle(const SDL_Event& e);
-    void present(bool force);
-    void draw_texture();
+    void paste();
+    void present(bool at_once);
+    void wait_for_input(uint64_t until_ns);
+    void wait_ns(uint64_t ns);
+    bool idle();
     void timer_loop();
-    static void audio_callback(void* self, Uint8* stream, int len);
-    void fill_audio(float* out, int n);
+    bool on_timer_thread() const { return std::this_thread::get_id() == timer_id_.load(); }
 
     SdlOptions opts_;
     PrinterSink printer_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    SDL_AudioDeviceID audio_ = 0;
+    SdlPicture picture_;
+    SdlSpeaker speaker_;
     PictureSource source_ = nullptr;
-    uint32_t argb_[PICTURE_WIDTH * PICTURE_HEIGHT];
 
-    std::deque<Keystroke> keys_;
+    std::deque<Keystroke> keys_;    // the type-ahead buffer
+    std::deque<Keystroke> pending_; // typed, not yet let into the buffer
+    int empty_looks_ = 0;
     std::atomic<KeyboardFilter> filter_{nullptr};
+    std::atomic<PasteFilter> paste_filter_{nullptr};
     int motion_x_ = 0, motion_y_ = 0;
     uint8_t buttons_ = 0;
     uint64_t last_pump_ = 0, last_present_ = 0, last_change_ = 0;
@@ -172,14 +119,11 @@ class SdlMachine final : public Machine {
     std::atomic<uint32_t> timer_divisor_{DEFAULT_TIMER_DIVISOR};
     std::atomic<bool> timer_stop_{false};
     std::atomic<bool> timer_restart_{false};
+    std::atomic<uint64_t> next_tick_ns_{0};
     std::thread timer_thread_;
+    std::atomic<std::thread::id> timer_id_{};
     std::mutex timer_mutex_;
     std::condition_variable timer_wake_;
-
-    std::atomic<uint32_t> speaker_divisor_{0};
-    double phase_ = 0;     // 0..1 through the current period
-    float level_ = 0;      // ramps towards 1 while sounding, towards 0 when off
-    double frequency_ = 0; // of the wave being made
 };
 
 bool SdlMachine::open(std::string& error) {
@@ -199,13 +143,22 @@ bool SdlMachine::open(std::string& error) {
         error = "no display found";
         return false;
     }
+    // Never larger than the part of the screen a window may use.
     int scale = opts_.scale;
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const int fits = known ? std::max(1, std::min(usable.w / 640, usable.h / 480)) : 8;
     if (scale == 0) {
-        SDL_DisplayMode dm;
         scale = 1;
-        if (SDL_GetDesktopDisplayMode(0, &dm) == 0)
-            while ((scale + 1) * 640 <= dm.w * 9 / 10 && (scale + 1) * 480 <= dm.h * 9 / 10)
-                ++scale;
+        while (scale < fits && (scale + 1) * 640 <= usable.w * 9 / 10 &&
+               (scale + 1) * 480 <= usable.h * 9 / 10)
+            ++scale;
+    } else if (scale > fits) {
+        std::fprintf(stderr,
+                     "veldorankis: --scale %d does not fit the screen (%d x %d usable); using "
+                     "--scale %d\n",
+                     scale, usable.w, usable.h, fits);
+        scale = fits;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (opts_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Veldorankis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -214,38 +167,24 @@ bool SdlMachine::open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    // The picture is scaled into the window's own surface, which the display
+    // takes as it is (shared memory on X11): cheap on any display, with or
+    // without a graphics card, where a software GL would cost a core.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window_)) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 PICTURE_WIDTH, PICTURE_HEIGHT);
-    if (!texture_) {
-        error = SDL_GetError();
-        return false;
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    picture_.redraw(window_);
 
     // No audio device is no error: the program goes on in silence.
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = AUDIO_RATE;
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = audio_callback;
-        want.userdata = this;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (audio_) SDL_PauseAudioDevice(audio_, 0);
+    {
+        QuietStderr quiet;
+        speaker_.open();
     }
 
     timer_thread_ = std::thread([this] { timer_loop(); });
+    timer_id_.store(timer_thread_.get_id());
     return true;
 }
 
@@ -253,9 +192,7 @@ SdlMachine::~SdlMachine() {
     timer_stop_.store(true);
     timer_wake_.notify_all();
     if (timer_thread_.joinable()) timer_thread_.join();
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    speaker_.close();
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
@@ -268,6 +205,8 @@ void SdlMachine::timer_loop() {
         next += std::chrono::nanoseconds(static_cast<int64_t>(d) * 1000000000LL / PIT_HZ);
         auto now = clock::now();
         if (next < now - std::chrono::milliseconds(200)) next = now; // after a stall, no burst
+        next_tick_ns_.store(static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(next.time_since_epoch()).count()));
         std::unique_lock<std::mutex> lock(timer_mutex_);
         timer_wake_.wait_until(lock, next,
                                [this] { return timer_stop_.load() || timer_restart_.load(); });
@@ -303,7 +242,7 @@ void SdlMachine::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            draw_texture();
+            picture_.redraw(window_);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -324,11 +263,21 @@ void SdlMachine::handle(const SDL_Event& e) {
             break;
         }
         if (f && f(scan, false)) break;
-        SDL_Keymod m = SDL_GetModState();
+        // The modifiers as they were at this key, not after the whole batch
+        // of events: under load a Ctrl or Shift is often let go already.
+        const uint16_t m = e.key.keysym.mod;
+        if (sc == SDL_SCANCODE_V && (m & KMOD_CTRL) && !(m & KMOD_ALT)) {
+            paste();
+            break;
+        }
         KeyModifiers mods{(m & KMOD_SHIFT) != 0, (m & KMOD_CTRL) != 0, (m & KMOD_ALT) != 0,
                           (m & KMOD_CAPS) != 0};
         Keystroke k;
-        if (bios_keystroke(scan, mods, &k.ascii, &k.scan) && keys_.size() < 16) keys_.push_back(k);
+        // A held key repeats only while the program keeps up with it.
+        if (e.key.repeat && !pending_.empty()) break;
+        if (bios_keystroke(scan, mods, &k.ascii, &k.scan, opts_.keyboard) &&
+            pending_.size() < PENDING_KEYS)
+            pending_.push_back(k);
         break;
     }
     case SDL_MOUSEMOTION:
@@ -351,6 +300,18 @@ void SdlMachine::handle(const SDL_Event& e) {
     }
 }
 
+// Ctrl+V types the clipboard's text, one key per look like any typing.
+void SdlMachine::paste() {
+    if (!SDL_HasClipboardText()) return;
+    char* text = SDL_GetClipboardText();
+    if (!text) return;
+    PasteFilter f = paste_filter_.load();
+    Keystroke keys[PENDING_KEYS];
+    const size_t n = f ? f(text, keys, PENDING_KEYS - std::min(PENDING_KEYS, pending_.size())) : 0;
+    pending_.insert(pending_.end(), keys, keys + n);
+    SDL_free(text);
+}
+
 void SdlMachine::pump(bool force) {
     uint64_t now = SDL_GetTicks64();
     if (!force && now - last_pump_ < PUMP_INTERVAL_MS) return;
@@ -360,53 +321,39 @@ void SdlMachine::pump(bool force) {
     present(false);
 }
 
-void SdlMachine::draw_texture() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // The monitor was 4:3: the 640 x 350 picture fills the largest 4:3 box.
-    SDL_Rect dst;
-    if (w * 3 > h * 4) {
-        dst.h = h;
-        dst.w = h * 4 / 3;
-    } else {
-        dst.w = w;
-        dst.h = w * 3 / 4;
-    }
-    dst.x = (w - dst.w) / 2;
-    dst.y = (h - dst.h) / 2;
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
-}
-
-void SdlMachine::present(bool force) {
+// Shows the picture if it changed, at most 60 times a second unless at_once.
+void SdlMachine::present(bool at_once) {
     if (!source_) return;
     uint64_t now = SDL_GetTicks64();
-    if (!force && now - last_present_ < PRESENT_INTERVAL_MS) return;
+    if (!at_once && now - last_present_ < PRESENT_INTERVAL_MS) return;
     bool changed = false;
     const uint8_t* px = source_(&changed);
-    if (!changed && !force) return;
+    if (!changed) return;
     last_present_ = now;
-    if (changed) last_change_ = now;
-    const auto& pal = display_palette();
-    uint32_t lut[16];
-    for (int i = 0; i < 16; ++i)
-        lut[i] = 0xFF000000u | (uint32_t(pal[size_t(i)].r) << 16) |
-                 (uint32_t(pal[size_t(i)].g) << 8) | pal[size_t(i)].b;
-    for (int i = 0; i < PICTURE_WIDTH * PICTURE_HEIGHT; ++i) argb_[i] = lut[px[i] & 15];
-    SDL_UpdateTexture(texture_, nullptr, argb_, PICTURE_WIDTH * 4);
-    draw_texture();
+    last_change_ = now;
+    picture_.show(window_, px, false);
 }
 
 bool SdlMachine::key_look() {
-    if (!keys_.empty()) return true;
-    pump(false);
-    if (keys_.empty()) {
-        // A program that only waits for keys should not spin a core.
-        uint64_t now = SDL_GetTicks64();
-        if (now - last_change_ > IDLE_AFTER_MS) SDL_Delay(1);
+    if (!keys_.empty()) {
+        empty_looks_ = 0;
+        return true;
     }
-    return !keys_.empty();
+    pump(false);
+    // Keys come into the buffer one at a time, each at the second look in a
+    // row that found it empty: a loop that throws waiting keys away looks
+    // once, so a key typed quickly after another is never lost to it, and
+    // every key of a fast typist or of a paste is seen by a look of its own.
+    if (empty_looks_ < 2) ++empty_looks_;
+    if (!pending_.empty()) {
+        if (empty_looks_ < 2) return false;
+        keys_.push_back(pending_.front());
+        pending_.pop_front();
+        empty_looks_ = 0;
+        return true;
+    }
+    if (idle()) wait_for_input(next_tick_ns_.load());
+    return false;
 }
 
 bool SdlMachine::key_take(Keystroke& k) {
@@ -418,6 +365,7 @@ bool SdlMachine::key_take(Keystroke& k) {
 
 void SdlMachine::mouse_take_motion(int& dx, int& dy) {
     pump(false);
+    if (motion_x_ == 0 && motion_y_ == 0 && idle()) wait_for_input(next_tick_ns_.load());
     dx = motion_x_;
     dy = motion_y_;
     motion_x_ = motion_y_ = 0;
@@ -425,31 +373,64 @@ void SdlMachine::mouse_take_motion(int& dx, int& dy) {
 
 uint8_t SdlMachine::mouse_buttons() {
     pump(false);
+    // A button held still (a menu following the pointer) waits as keys do.
+    if (buttons_ != 0 && idle()) wait_for_input(next_tick_ns_.load());
     return buttons_;
 }
 
+// A program that only waits for keys should not spin a core: after a while
+// without a change on the screen, an empty look sleeps until an event comes
+// or the timer ticks.
+bool SdlMachine::idle() {
+    if (SDL_GetTicks64() - last_change_ <= IDLE_AFTER_MS) return false;
+    present(true); // a change made since the last picture is shown first
+    return SDL_GetTicks64() - last_change_ > IDLE_AFTER_MS;
+}
+
+void SdlMachine::wait_for_input(uint64_t until_ns) {
+    const uint64_t now = steady_ns();
+    uint64_t ms = until_ns > now ? (until_ns - now + 999'999) / 1'000'000 : 1;
+    ms = std::clamp<uint64_t>(ms, 1, 60);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+        handle(e);
+        pump(true);
+    } else {
+        last_pump_ = SDL_GetTicks64(); // the wait has just looked at the events
+    }
+}
+
 void SdlMachine::wait_ms(uint32_t ms) {
-    uint64_t end = SDL_GetTicks64() + ms;
+    wait_ns(uint64_t(ms) * 1'000'000);
+}
+
+void SdlMachine::wait_ns(uint64_t ns) {
+    const uint64_t end = steady_ns() + ns;
+    pump(false);
     for (;;) {
-        pump(false);
-        uint64_t now = SDL_GetTicks64();
+        const uint64_t now = steady_ns();
         if (now >= end) return;
-        SDL_Delay(static_cast<Uint32>(std::min<uint64_t>(end - now, 2)));
+        const uint64_t left = end - now;
+        if (left < 1'000'000) {
+            // The last fraction of a millisecond, so that short waits (a 5 ms
+            // beep) keep their length.
+            std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+            continue;
+        }
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(left / 1'000'000))) {
+            handle(e);
+            pump(true);
+        }
     }
 }
 
 void SdlMachine::wait_retrace() {
     present(false);
     // Retraces come 60 times a second.
-    uint64_t now_us = SDL_GetPerformanceCounter() * 1000000 / SDL_GetPerformanceFrequency();
-    uint64_t frame_us = 1000000 / 60;
-    uint64_t next = (now_us / frame_us + 1) * frame_us;
-    while (now_us < next) {
-        uint64_t left = next - now_us;
-        if (left > 1500) SDL_Delay(1);
-        pump(false);
-        now_us = SDL_GetPerformanceCounter() * 1000000 / SDL_GetPerformanceFrequency();
-    }
+    const uint64_t frame = 1'000'000'000ULL / 60;
+    const uint64_t now = steady_ns();
+    wait_ns((now / frame + 1) * frame - now);
 }
 
 CalendarDate SdlMachine::date() {
@@ -459,51 +440,6 @@ CalendarDate SdlMachine::date() {
 
 uint32_t SdlMachine::seconds_of_day() {
     return system_seconds_of_day();
-}
-
-void SdlMachine::audio_callback(void* self, Uint8* stream, int len) {
-    static_cast<SdlMachine*>(self)->fill_audio(reinterpret_cast<float*>(stream),
-                                               len / static_cast<int>(sizeof(float)));
-}
-
-// PolyBLEP: removes the aliasing of the square wave's jumps.
-static double poly_blep(double t, double dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
-    }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
-    }
-    return 0.0;
-}
-
-void SdlMachine::fill_audio(float* out, int n) {
-    // Changes of tone happen at the next sample, keeping the phase, and the
-    // level ramps over about 3 ms, so nothing clicks.
-    const float ramp = 1.0f / (AUDIO_RATE * 0.003f);
-    for (int i = 0; i < n; ++i) {
-        uint32_t d = speaker_divisor_.load(std::memory_order_relaxed);
-        double target = d ? static_cast<double>(PIT_HZ) / d : 0.0;
-        if (target > 0 && target < AUDIO_RATE / 2.0) {
-            frequency_ = target;
-            level_ = std::min(1.0f, level_ + ramp);
-        } else {
-            level_ = std::max(0.0f, level_ - ramp);
-        }
-        if (level_ <= 0.0f || frequency_ <= 0) {
-            out[i] = 0;
-            continue;
-        }
-        double dt = frequency_ / AUDIO_RATE;
-        double v = phase_ < 0.5 ? 1.0 : -1.0;
-        v += poly_blep(phase_, dt);
-        v -= poly_blep(std::fmod(phase_ + 0.5, 1.0), dt);
-        out[i] = static_cast<float>(v) * VOLUME * level_;
-        phase_ += dt;
-        if (phase_ >= 1.0) phase_ -= 1.0;
-    }
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/pc_keyboard.h"
 
 struct SdlOptions {
     int scale = 0; // 0: as large as fits the desktop, in whole steps
     bool fullscreen = false;
+    KeyboardLayout keyboard = KeyboardLayout::RUSSIAN;
     std::string printer = "PRINTER.PRN";
     CalendarDate date{};
     bool date_given = false;

@@ -1,0 +1,139 @@
+#include "platform/sdl/sdl_speaker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/machine.h"
+
+namespace {
+constexpr float VOLUME = 0.12f;
+constexpr float RAMP_MS = 2.0f; // starts and stops without a click
+// What a change of the speaker took on the PC: the port writes of a sweep's
+// step, and the least silence that is heard between two beeps.
+constexpr uint64_t STEP_NS = 50'000;
+constexpr uint64_t GAP_NS = 4'000'000;
+constexpr uint64_t MAX_LAG_NS = 250'000'000;
+
+// PolyBLEP: removes the aliasing of the square wave's jumps.
+double poly_blep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+} // namespace
+
+uint64_t steady_ns() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+bool SdlSpeaker::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = rate_;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = static_cast<Uint16>(samples_);
+    want.callback = callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device_) return false;
+    rate_ = have.freq;
+    samples_ = have.samples;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlSpeaker::close() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
+
+void SdlSpeaker::pace(uint32_t divisor) {
+    uint64_t until;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        until = last_change_ns_ + STEP_NS;
+        if (divisor != 0 && last_divisor_ == 0) until = std::max(until, last_off_ns_ + GAP_NS);
+    }
+    uint64_t now = steady_ns();
+    if (now >= until) return;
+    if (until - now > 1'000'000)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(until - now - 500'000));
+    while (steady_ns() < until) {
+    }
+}
+
+void SdlSpeaker::change(uint32_t divisor, bool from_program) {
+    if (!device_) return;
+    // Every call from the program takes its time, also one that leaves the
+    // divisor as it was (near 4 kHz, neighbouring hertz share a divisor).
+    if (from_program) pace(divisor);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint64_t now = steady_ns();
+    last_change_ns_ = now;
+    if (divisor == last_divisor_) return;
+    if (divisor == 0) last_off_ns_ = now;
+    last_divisor_ = divisor;
+    changes_.push_back(Change{now, divisor});
+}
+
+void SdlSpeaker::callback(void* self, Uint8* stream, int len) {
+    static_cast<SdlSpeaker*>(self)->fill(reinterpret_cast<float*>(stream),
+                                         len / static_cast<int>(sizeof(float)));
+}
+
+void SdlSpeaker::fill(float* out, int n) {
+    // The samples made now play about two buffers from now; they show what
+    // the speaker did that long ago. A device that takes its samples a little
+    // slower than the clock (a loaded machine) lets the sound fall behind a
+    // little, its changes still apart; only a stall, or a device that runs
+    // ahead of the changes being made, starts the delay afresh.
+    const uint64_t sample_ns = 1'000'000'000ULL / static_cast<uint64_t>(rate_);
+    const uint64_t delay = 2ULL * static_cast<uint64_t>(samples_) * sample_ns;
+    const uint64_t now = steady_ns();
+    const uint64_t want = now > delay ? now - delay : 0;
+    if (clock_ns_ == 0 || clock_ns_ + MAX_LAG_NS < want || clock_ns_ > now) clock_ns_ = want;
+
+    const float ramp = 1.0f / (static_cast<float>(rate_) * RAMP_MS / 1000.0f);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (divisor_ == 0 && level_ <= 0.0f &&
+        (changes_.empty() || changes_.front().at_ns > clock_ns_ + uint64_t(n) * sample_ns)) {
+        // Silence, as most of the time: nothing to make.
+        std::fill(out, out + n, 0.0f);
+        clock_ns_ += uint64_t(n) * sample_ns;
+        return;
+    }
+    for (int i = 0; i < n; ++i, clock_ns_ += sample_ns) {
+        while (!changes_.empty() && changes_.front().at_ns <= clock_ns_) {
+            divisor_ = changes_.front().divisor;
+            changes_.pop_front();
+        }
+        double target = divisor_ ? static_cast<double>(PIT_HZ) / divisor_ : 0.0;
+        if (target > 0 && target < rate_ / 2.0) {
+            frequency_ = target;
+            level_ = std::min(1.0f, level_ + ramp);
+        } else {
+            level_ = std::max(0.0f, level_ - ramp);
+        }
+        if (level_ <= 0.0f || frequency_ <= 0) {
+            out[i] = 0;
+            continue;
+        }
+        double dt = frequency_ / rate_;
+        double v = phase_ < 0.5 ? 1.0 : -1.0;
+        v += poly_blep(phase_, dt);
+        v -= poly_blep(std::fmod(phase_ + 0.5, 1.0), dt);
+        out[i] = static_cast<float>(v) * VOLUME * level_;
+        phase_ += dt;
+        if (phase_ >= 1.0) phase_ -= 1.0;
+    }
+}

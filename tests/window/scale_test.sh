@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The window never opens larger than the screen: on a 1024 x 768 screen a
+# --scale of 3 is lowered to 1 with a note on stderr, and the window fits.
+set -u
+program=$(realpath "$1")
+build=$(realpath "$2")
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/bootstrap installs it)"; exit 1; }
+done
+work="$build/test-runs/scale"
+rm -rf "$work"
+mkdir -p "$work"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/log.txt" 2>&1 &
+xvfb=$!
+app=
+cleanup() {
+    [ -n "$app" ] && kill -KILL "$app" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+cd "$work"
+ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$program" --scale 3 >/dev/null 2>"$work/stderr.txt" &
+app=$!
+wid=$(timeout 30 xdotool search --sync --name '^Veldorankis$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; exit 1; }
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+kill -TERM "$app"
+wait "$app"
+status=$?
+app=
+note=$(cat "$work/stderr.txt")
+echo "window ${WIDTH} x ${HEIGHT}; stderr: $note"
+[ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }
+[ "$WIDTH" -le 1024 ] && [ "$HEIGHT" -le 768 ] || { echo "the window is larger than the screen"; exit 1; }
+[[ "$note" == *"--scale 3 does not fit"*"using --scale 1"* ]] || { echo "no note about the lowered scale"; exit 1; }
