@@ -1,6 +1,8 @@
 // Fills every grid of a library with a dictionary, headless, sound off, fixed
 // seeds; prints steps per second and the median time per grid, with letters
-// drawn and without. Usage: bench_composition_fill [DICTIONARY_BASE LIBRARY]
+// drawn and without, and the cost of the fill's steps against a plain scan of
+// the same words in memory with the same patterns and starts (the scan does
+// only the comparisons). Usage: bench_composition_fill [DICTIONARY_BASE LIBRARY]
 // (default: the test fixtures, a generated dictionary and their library).
 #include <algorithm>
 #include <chrono>
@@ -12,9 +14,11 @@
 
 #include "../tests/composition/eager_machine.h"
 #include "../tests/composition/fixture_dictionary.h"
+#include "composition/dictionary_access.h"
 #include "composition/fill_driver.h"
 #include "composition/word_search.h"
 #include "devices/screen.h"
+#include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_hooks.h"
 #include "grids/grid.h"
 #include "grids/grid_drawing.h"
@@ -69,6 +73,70 @@ std::vector<GridResult> fill_library(const std::vector<int>& numbers) {
         results.push_back(r);
     }
     return results;
+}
+
+// ---- the plain scan ----
+
+struct Scan {
+    int section;
+    std::string pattern;
+    int16_t start, visited;
+};
+std::vector<Scan> scans;
+void record_scan(int section, const char* pattern, int16_t start, int16_t visited) {
+    scans.push_back(Scan{section, pattern, start, visited});
+}
+
+// The comparisons of the word search and nothing else: the positions that
+// hold a letter, then those where a word starts (free ones are not looked at).
+struct PlainTest {
+    int letters = 0, starts = 0;
+    int letter_at[13], start_at[13];
+    char letter[13];
+    explicit PlainTest(const std::string& pattern) {
+        for (int k = 0; k < static_cast<int>(pattern.size()); ++k) {
+            const char p = pattern[size_t(k)];
+            if (p == '-') continue;
+            if (p == '=') {
+                start_at[starts++] = k;
+            } else {
+                letter_at[letters] = k;
+                letter[letters++] = p;
+            }
+        }
+    }
+    bool fits(const char* word) const {
+        for (int i = 0; i < letters; ++i)
+            if (word[letter_at[i]] != letter[i]) return false;
+        for (int i = 0; i < starts; ++i) {
+            const char c = word[start_at[i]];
+            if (c == '}' || c == 'M' || c == 'S' || c == 'Q') return false;
+        }
+        return true;
+    }
+};
+
+// Time of one plain scan of every recorded scan, over each section's words
+// copied side by side into memory.
+double plain_scan_ms(long& fitting) {
+    std::vector<std::string> words(SECTION_COUNT);
+    for (int s = 0; s < SECTION_COUNT; ++s)
+        for (int16_t i = 0; i < section_word_count(s); ++i) words[size_t(s)] += section_word(s, i);
+    fitting = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const Scan& sc : scans) {
+        const int n = sc.section + 3;
+        const int count = static_cast<int>(words[size_t(sc.section)].size()) / n;
+        const char* all = words[size_t(sc.section)].data();
+        const PlainTest test(sc.pattern);
+        int index = sc.start;
+        for (int v = 0; v < sc.visited; ++v) {
+            fitting += test.fits(all + index * n);
+            if (++index == count) index = 0;
+        }
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
 double median(std::vector<double> v) {
@@ -145,6 +213,28 @@ int main(int argc, char** argv) {
     const double without = report("letters not drawn:", fill_library(numbers));
     std::printf("time per step with letters drawn / without: %.2f\n",
                 without > 0 ? with_letters / without : 0.0);
+
+    // The same fills again, letters not drawn, once timed and once with the
+    // scans recorded (the sequence is the same for the same seeds).
+    double fill_ms = 0;
+    long fill_steps = 0;
+    for (const GridResult& r : fill_library(numbers)) {
+        for (double t : r.ms) fill_ms += t;
+        fill_steps += r.steps;
+    }
+    set_pick_observer(record_scan);
+    fill_library(numbers);
+    set_pick_observer(nullptr);
+    long fitting = 0;
+    double scan_ms = 1e300;
+    for (int round = 0; round < 5; ++round) scan_ms = std::min(scan_ms, plain_scan_ms(fitting));
+    long compared = 0;
+    for (const Scan& sc : scans) compared += sc.visited;
+    std::printf("classic fill: %ld steps, %.3f us a step; plain scan of the same %zu scans "
+                "(%ld words, %ld fitting): %.3f us a step; ratio %.2f (target <= 3)\n",
+                fill_steps, 1000 * fill_ms / std::max(1L, fill_steps), scans.size(), compared,
+                fitting, 1000 * scan_ms / std::max(1L, fill_steps),
+                scan_ms > 0 ? fill_ms / scan_ms : 0.0);
     close_dictionary();
     return 0;
 }

@@ -1,13 +1,14 @@
 // veldorankis: a crossword composer.
 #include <cstdio>
 
+#include "app/options.h"
+#include "app/startup.h"
+#include "composition/strong_fill.h"
 #include "devices/screen.h"
 #include "platform/headless/headless_machine.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_machine.h"
-#include "app/options.h"
 #include "shell/random.h"
-#include "app/startup.h"
 
 int main(int argc, char** argv) {
     Options o;
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         set_machine(std::move(m));
     }
     if (o.seed_given) fix_random_seed(o.seed);
+    strong_fill_on = o.strong_fill;
     install_quit_signals();
     attach_screen();
     run_program(o.dictionary.empty() ? nullptr : o.dictionary.c_str());

@@ -40,6 +40,7 @@ const char* usage_text() {
            "  --date YYYY-MM-DD   the date read at start-up\n"
            "  --printer TARGET    printer sink: a path (default PRINTER.PRN), '|command',\n"
            "                      or a .pdf or .png path to render the pages\n"
+           "  --strong-fill       the composition menu fills with the strong engine\n"
            "  --scale N           window size as a multiple of 640 x 480\n"
            "  --fullscreen        start in full screen (F11 switches)\n"
            "  --keyboard russian|classic  punctuation as printed on a Russian keyboard\n"
@@ -91,6 +92,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.scale = static_cast<int>(n);
+        } else if (a == "--strong-fill") {
+            o.strong_fill = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--keyboard") {

@@ -19,6 +19,7 @@ struct Options {
     int scale = 0; // 0: fit the desktop
     bool fullscreen = false;
     KeyboardLayout keyboard = KeyboardLayout::RUSSIAN;
+    bool strong_fill = false; // the composition menu fills with the strong engine
     bool help = false, version = false;
     std::string dictionary; // empty: the default
 };

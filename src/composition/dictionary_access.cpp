@@ -12,6 +12,13 @@ const char* section_word(int section, int16_t index) {
     return read_word(section, index);
 }
 
+int16_t section_words_in_place(int section, int16_t index, const char** first) {
+    const int16_t count = section_word_count(section);
+    if (index < 0 || index >= count) return 0;
+    const int32_t n = words_in_place(section, index, first);
+    return static_cast<int16_t>(n < count - index ? n : count - index);
+}
+
 const char* section_clue(int section, int16_t index) {
     return read_clue(section, index);
 }

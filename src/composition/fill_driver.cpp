@@ -1,10 +1,12 @@
 #include "composition/fill_driver.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "composition/backtracking.h"
 #include "composition/dictionary_access.h"
 #include "composition/duplicate_clues.h"
+#include "composition/strong_fill.h"
 #include "composition/word_search.h"
 #include "data/composition_texts.h"
 #include "data/tunes.h"
@@ -36,8 +38,9 @@ KeyCode wait_for_key() {
     return k;
 }
 
-// The keys read before each step; false when the user stops the run.
-bool keys_between_steps() {
+} // namespace
+
+bool fill_keys_between_steps() {
     switch (poll_key()) {
     case KEY_F2: sound_on = !sound_on; break;
     case KEY_F3: set_step_mode(!step_mode); break;
@@ -47,6 +50,8 @@ bool keys_between_steps() {
     }
     return true;
 }
+
+namespace {
 
 // Step mode: the pointer shows the slot about to be filled until a key comes.
 bool step_key(int16_t s) {
@@ -73,10 +78,12 @@ void show_key_legend() {
 enum class PassEnd : uint8_t { DONE, STOPPED };
 
 PassEnd run_pass() {
+    if (strong_fill_on)
+        return run_strong_pass() == StrongPass::DONE ? PassEnd::DONE : PassEnd::STOPPED;
     order_pending_list();
     for (int16_t i = 0; i < fill_state.pending_count; ++i) {
         const int16_t s = fill_state.pending_list[i];
-        if (!keys_between_steps() || (step_mode && !step_key(s))) {
+        if (!fill_keys_between_steps() || (step_mode && !step_key(s))) {
             stop_fill(i);
             return PassEnd::STOPPED;
         }
@@ -131,11 +138,47 @@ void set_step_mode(bool on) {
     if (on) set_pointer_colours(0, 14);
 }
 
+namespace {
+
+// The progress line as last drawn, and the drawing state it was drawn in:
+// drawing the same text the same way again would change no pixel.
+struct ProgressShown {
+    bool valid = false;
+    char text[32] = {};
+    ScreenState state;
+};
+ProgressShown progress_shown;
+
+bool same_drawing(const ScreenState& a, const ScreenState& b) {
+    return a.colour == b.colour && a.write_op == b.write_op &&
+           a.text_background == b.text_background && a.text_transparent == b.text_transparent &&
+           a.glyphs.data == b.glyphs.data && a.glyphs.rows == b.glyphs.rows &&
+           a.glyphs.first_code == b.glyphs.first_code && a.glyphs.count == b.glyphs.count;
+}
+
+} // namespace
+
 void draw_progress_line() {
-    const int16_t placed = fill_state.placed_count, all = slot_table.slot_count;
+    draw_progress_count(fill_state.placed_count);
+}
+
+void draw_progress_count(int16_t placed) {
+    const int16_t all = slot_table.slot_count;
     // A grid without slots shows 0 of 0.
     const int percent = all > 0 ? placed * 100 / all : 0;
-    print_at(PROGRESS_X, PROGRESS_Y, PROGRESS_FORMAT, percent, placed, all);
+    char text[sizeof progress_shown.text];
+    const int n = std::snprintf(text, sizeof text, PROGRESS_FORMAT, percent, placed, all);
+    ProgressShown& p = progress_shown;
+    if (p.valid && screen_state.write_op == WRITE_REPLACE && same_drawing(p.state, screen_state) &&
+        std::strcmp(p.text, text) == 0) {
+        // The pen ends where drawing the text would leave it.
+        move_to(static_cast<uint16_t>(PROGRESS_X + 8 * n), PROGRESS_Y);
+        return;
+    }
+    print_at(PROGRESS_X, PROGRESS_Y, "%s", text);
+    std::memcpy(p.text, text, sizeof text);
+    p.state = screen_state;
+    p.valid = true;
 }
 
 void show_fill_panel() {
@@ -147,6 +190,7 @@ void show_fill_panel() {
     fill_rect(7, 310, 169, 325);
     set_colour(15);
     draw_frame(3, 3, 637, 327);
+    progress_shown.valid = false; // the panel was drawn afresh under it
     move_to(173, 3);
     draw_vline_to(327);
     if (fill_state.placed_count != slot_table.slot_count) show_key_legend();

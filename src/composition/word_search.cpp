@@ -16,10 +16,18 @@
 SearchMemory search_memory;
 
 namespace {
+PickObserver pick_observer = nullptr;
+}
+
+void set_pick_observer(PickObserver observer) {
+    pick_observer = observer;
+}
+
+namespace {
 
 SearchMemory& m = search_memory;
 
-bool forbidden_at_start(char c) {
+[[gnu::always_inline]] inline bool forbidden_at_start(char c) {
     for (const char* f = FORBIDDEN_AT_START; *f; ++f)
         if (c == *f) return true;
     return false;
@@ -32,7 +40,8 @@ void gather_pattern(int16_t s, char (&out)[WORD_BUFFER]) {
     out[n] = 0;
 }
 
-bool fits(const char* pattern, const char* word, int16_t n) {
+// Inlined into the scan: it runs for every word of a section.
+[[gnu::always_inline]] inline bool fits(const char* pattern, const char* word, int16_t n) {
     for (int16_t k = 0; k < n; ++k) {
         const char p = pattern[k], c = word[k];
         if (p == FREE_MARK) continue;
@@ -44,6 +53,34 @@ bool fits(const char* pattern, const char* word, int16_t n) {
     }
     return true;
 }
+
+// A pattern as the scan tests it: the positions that hold a letter, then
+// those where a word starts; free positions are not looked at.
+struct PatternTest {
+    int16_t letters = 0, starts = 0;
+    int16_t letter_at[MAX_WORD_LENGTH], start_at[MAX_WORD_LENGTH];
+    char letter[MAX_WORD_LENGTH];
+
+    PatternTest(const char* pattern, int16_t n) {
+        for (int16_t k = 0; k < n; ++k) {
+            if (pattern[k] == FREE_MARK) continue;
+            if (pattern[k] == START_MARK) {
+                start_at[starts++] = k;
+            } else {
+                letter_at[letters] = k;
+                letter[letters++] = pattern[k];
+            }
+        }
+    }
+    // The same answer as fits(pattern, word, n).
+    [[gnu::always_inline]] bool fits(const char* word) const {
+        for (int16_t i = 0; i < letters; ++i)
+            if (word[letter_at[i]] != letter[i]) return false;
+        for (int16_t i = 0; i < starts; ++i)
+            if (forbidden_at_start(word[start_at[i]])) return false;
+        return true;
+    }
+};
 
 void remember_dead_pattern(int16_t s, const char* pattern) {
     std::strcpy(m.dead_patterns[s][m.dead_next[s]], pattern);
@@ -125,27 +162,38 @@ int16_t pick_word(int16_t i) {
     char used_word[WORD_BUFFER] = {};
 
     // From a random start to the section's end, then from its start: the
-    // scan ends with the fifth fitting word that is not in the crossword.
+    // scan ends with the fifth fitting word that is not in the crossword. The
+    // words are compared where they lie, a block's run at a time.
     const int16_t start = index_draw(count);
-    for (int16_t v = 0; v < count && found < CANDIDATE_LIMIT; ++v) {
-        const int16_t index =
-            static_cast<int16_t>(v < count - start ? start + v : v - (count - start));
-        const char* w = section_word(section, index);
-        if (!fits(pattern, w, n)) continue;
-        fitting_met = true;
-        bool in_use = false;
-        for (int16_t u = 0; u < used.count; ++u) {
-            if (std::memcmp(used.words[u], w, static_cast<size_t>(n)) == 0) {
-                std::strcpy(used_word, used.words[u]);
-                in_use = true;
-                break;
+    const PatternTest test(pattern, n);
+    int16_t index = start, visited = 0;
+    while (visited < count && found < CANDIDATE_LIMIT) {
+        const char* w = nullptr;
+        int16_t run = section_words_in_place(section, index, &w);
+        if (run <= 0) break;
+        // The wrap back to the first word, and the end at the start, split runs.
+        if (index < start && run > start - index) run = static_cast<int16_t>(start - index);
+        for (int16_t r = 0; r < run && found < CANDIDATE_LIMIT; ++r, w += n) {
+            ++visited;
+            if (!test.fits(w)) continue;
+            fitting_met = true;
+            bool in_use = false;
+            for (int16_t u = 0; u < used.count; ++u) {
+                if (std::memcmp(used.words[u], w, static_cast<size_t>(n)) == 0) {
+                    std::strcpy(used_word, used.words[u]);
+                    in_use = true;
+                    break;
+                }
             }
+            if (in_use) continue;
+            std::memcpy(candidates[found], w, static_cast<size_t>(n));
+            candidates[found][n] = 0;
+            ++found;
         }
-        if (in_use) continue;
-        std::memcpy(candidates[found], w, static_cast<size_t>(n));
-        candidates[found][n] = 0;
-        ++found;
+        index = static_cast<int16_t>(start + visited < count ? start + visited
+                                                             : start + visited - count);
     }
+    if (pick_observer) pick_observer(section, pattern, start, visited);
 
     if (found > 0) {
         const char* word = candidates[index_draw(found)];

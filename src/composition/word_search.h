@@ -37,6 +37,12 @@ enum PickResult : int16_t {
 
 // Looks for a word for slot pending_list[i].
 int16_t pick_word(int16_t i);
+// Told of every scan of pick_word: the section, the slot's pattern, the
+// index it began at and how many words it compared (for the benchmark that
+// weighs the fill's steps against the scans alone).
+using PickObserver = void (*)(int section, const char* pattern, int16_t start, int16_t visited);
+void set_pick_observer(PickObserver observer);
+
 // Puts the word in text_buffer into slot pending_list[i] and its crossings.
 void place_word(int16_t i);
 

@@ -95,3 +95,11 @@ inline constexpr const char* VETO_FRAGMENTS[3] = {"Ghtlv", "Xfcnm", "Cjhn"};
 inline constexpr const char SLOT_NOT_FILLED_TEXT[] = "YT JGHTLTKTYJ&";
 inline constexpr const char WORD_NOT_IN_DICTIONARY_TEXT[] = "YTN D CKJDFHT&";
 
+// ---- Strong fill ----
+
+// «Заполнения нет: для 12 по горизонтали (-----) не хватает слов.» with the
+// number, the direction and the pattern of the slot left without a word.
+inline constexpr const char STRONG_NO_FILL_FORMAT[] =
+    "Pfgjkytybz ytn%% lkz %d %s ~%s` yt [dfnftn ckjd&";
+inline constexpr const char STRONG_ACROSS[] = "gj ujhbpjynfkb"; // «по горизонтали»
+inline constexpr const char STRONG_DOWN[] = "gj dthnbrfkb";     // «по вертикали»

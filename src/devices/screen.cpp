@@ -74,8 +74,37 @@ void hline(uint16_t x1, uint16_t x2, uint16_t y) {
         std::memset(row + x1, c, static_cast<size_t>(x2 - x1 + 1));
         return;
     }
+    // One operation for the whole run: the fill's log marks its lines with XOR.
+    if (op == WRITE_XOR) {
+        uint8_t* p = row + x1;
+        const size_t n = static_cast<size_t>(x2 - x1 + 1);
+        const uint64_t wide = c * uint64_t{0x0101010101010101};
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            v ^= wide;
+            std::memcpy(p + i, &v, 8);
+        }
+        for (; i < n; ++i) p[i] ^= c;
+        return;
+    }
     for (uint16_t x = x1; x <= x2; ++x) plot(x, y, c, op);
 }
+
+// A glyph row's bits as byte masks, the leftmost pixel (bit 7) in the first
+// byte in memory.
+struct GlyphRowMasks {
+    uint64_t of[256];
+    GlyphRowMasks() {
+        for (int bits = 0; bits < 256; ++bits) {
+            uint8_t bytes[8];
+            for (int b = 0; b < 8; ++b) bytes[b] = (bits & (0x80 >> b)) ? 0xFF : 0x00;
+            std::memcpy(&of[bits], bytes, 8);
+        }
+    }
+};
+const GlyphRowMasks glyph_row_masks;
 
 const char* font_name(const GlyphTable& t) {
     if (t.data == own_glyph_data) return "own";
@@ -187,6 +216,23 @@ void draw_text(const char* text) {
         unsigned index = c - g.first_code;
         const uint8_t* glyph = index < g.count ? g.data + index * g.rows : nullptr;
         const int cx = x0 + 8 * n;
+        if (op == WRITE_REPLACE && cx + 7 <= SCREEN_MAX_X) {
+            // The common case, eight pixels of a glyph row at once (the
+            // fill's progress line is drawn at every step).
+            const uint64_t ink = fg * uint64_t{0x0101010101010101};
+            const uint64_t paper = bg * uint64_t{0x0101010101010101};
+            for (int r = 0; r < g.rows; ++r) {
+                const uint64_t mask = glyph_row_masks.of[glyph ? glyph[r] : 0];
+                uint8_t* row = pixels + (y0 + r) * PICTURE_WIDTH + cx;
+                uint64_t old;
+                std::memcpy(&old, row, 8);
+                const uint64_t under = opaque ? paper : old;
+                const uint64_t now = (ink & mask) | (under & ~mask);
+                std::memcpy(row, &now, 8);
+            }
+            ++n;
+            continue;
+        }
         for (int r = 0; r < g.rows; ++r) {
             uint8_t bits = glyph ? glyph[r] : 0;
             for (int b = 0; b < 8; ++b) {

@@ -938,6 +938,16 @@ const char* read_word(int s, int32_t i) {
     return text_buffer;
 }
 
+int32_t words_in_place(int s, int32_t i, const char** first) {
+    if (s < 0 || s >= SECTION_COUNT || i < 0) return 0;
+    const DictionarySection& sec = dictionary.sections[s];
+    if (sec.words_per_block <= 0) return 0;
+    const int32_t n = i / sec.words_per_block;
+    const uint8_t* block = block_bytes(int32_t{sec.first_block} + n);
+    *first = reinterpret_cast<const char*>(block) + (i - n * sec.words_per_block) * sec.word_length;
+    return (n + 1) * sec.words_per_block - i;
+}
+
 void write_word(const char* word, int s, int32_t i) {
     if (!dictionary.dictionary_open || read_only || !valid_slot(s, i)) return;
     const DictionarySection& sec = dictionary.sections[s];

@@ -206,6 +206,12 @@ bool close_dictionary_files();
 
 const char* read_word(int s, int32_t i);
 void write_word(const char* word, int s, int32_t i);
+// Word i of section s where it lies in memory: *first points at its letters
+// (word_length bytes, no terminator), followed by those of the next words of
+// its block; returns how many words lie there (0 for no such section). Valid
+// until the next write to the dictionary. Scans read it instead of read_word.
+int32_t words_in_place(int s, int32_t i, const char** first);
+
 const char* read_clue(int s, int32_t i);
 void write_clue(const char* text, int s, int32_t i);
 

@@ -75,7 +75,9 @@ class CompositionSession : public ::testing::Test {
         fixture::fill_dictionary_words(words_);
         ASSERT_TRUE(fixture::write_dictionary(folder_ + "/WORDS", words_));
     }
-    HeadlessRun run(const std::string& keys) { return run_headless(folder_, STARTUP_KEYS + keys); }
+    HeadlessRun run(const std::string& keys, const std::vector<std::string>& args = {}) {
+        return run_headless(folder_, STARTUP_KEYS + keys, args);
+    }
 
     std::string folder_, library_;
     fixture::Sections words_;
@@ -84,45 +86,59 @@ class CompositionSession : public ::testing::Test {
 // Main menu entry 2, the composition menu.
 const std::string COMPOSE = "\"2\" wait 1 ";
 
+// The classic fill, and the strong engine on the same screen.
 TEST_F(CompositionSession, FillsALibraryGridIntoAValidCrossword) {
     prepare("complete");
-    const HeadlessRun r =
-        run(COMPOSE + "\"1\" wait 1 \"4\" Enter wait 1 \"5\" wait 60000 snap done "
-                      "\"0\" wait 1 \"0\"");
-    ASSERT_EQ(r.status, 0) << r.stderr_text;
-    const int done = r.trace_find("10 336 15 own \"UJNJDJ !\"");
-    ASSERT_GE(done, 0);
+    std::vector<std::string> fills; // the letters of each run, cell by cell
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--strong-fill"}}) {
+        SCOPED_TRACE(args.empty() ? "classic fill" : "strong fill");
+        const HeadlessRun r =
+            run(COMPOSE + "\"1\" wait 1 \"4\" Enter wait 1 \"5\" wait 60000 snap done "
+                          "\"0\" wait 1 \"0\"",
+                args);
+        ASSERT_EQ(r.status, 0) << r.stderr_text;
+        const int done = r.trace_find("10 336 15 own \"UJNJDJ !\"");
+        ASSERT_GE(done, 0);
 
-    // Grid 4 is 11 x 9, centred on (405, 165). The last letter drawn into each cell stays.
-    const std::vector<std::string> rows = library_rows(library_, 4);
-    ASSERT_EQ(rows.size(), 9u);
-    const int ox = 405 - 9 * 11, oy = 165 - 7 * 9;
-    std::map<Cell, char> cells;
-    for (int i = 0; i < done; ++i) {
-        int x, y, colour;
-        char font[8], text[4];
-        if (std::sscanf(r.trace[static_cast<size_t>(i)].c_str(), "%d %d %d %7s \"%3[^\"]\"", &x, &y,
-                        &colour, font, text) != 5 ||
-            std::string(text).size() != 1 || (x - ox - 6) % 18 != 0 || (y - oy - 4) % 14 != 0)
-            continue;
-        cells[{(x - ox - 6) / 18, (y - oy - 4) / 14}] = text[0];
+        // Grid 4 is 11 x 9, centred on (405, 165). The last letter drawn into each cell stays.
+        const std::vector<std::string> rows = library_rows(library_, 4);
+        ASSERT_EQ(rows.size(), 9u);
+        const int ox = 405 - 9 * 11, oy = 165 - 7 * 9;
+        std::map<Cell, char> cells;
+        for (int i = 0; i < done; ++i) {
+            int x, y, colour;
+            char font[8], text[4];
+            if (std::sscanf(r.trace[static_cast<size_t>(i)].c_str(), "%d %d %d %7s \"%3[^\"]\"", &x,
+                            &y, &colour, font, text) != 5 ||
+                std::string(text).size() != 1 || (x - ox - 6) % 18 != 0 || (y - oy - 4) % 14 != 0)
+                continue;
+            cells[{(x - ox - 6) / 18, (y - oy - 4) / 14}] = text[0];
+        }
+        std::string letters;
+        for (const auto& [cell, c] : cells) letters += c;
+        fills.push_back(letters);
+        std::set<std::string> dictionary, seen;
+        for (const auto& section : words_)
+            for (const auto& e : section) dictionary.insert(e.word);
+        const auto slots = slots_of(rows);
+        ASSERT_EQ(slots.size(), 15u);
+        for (const auto& s : slots) {
+            std::string w;
+            for (const Cell& c : s) w += cells.count(c) ? cells[c] : '?';
+            EXPECT_TRUE(dictionary.count(w)) << w;
+            EXPECT_TRUE(seen.insert(w).second) << w << " twice";
+        }
+        // Every letter cell shows a placed letter.
+        const auto pic = r.picture("done");
+        ASSERT_FALSE(pic.empty());
+        for (const auto& s : slots)
+            for (const Cell& c : s)
+                EXPECT_EQ(pixel_at(pic, ox + 18 * c.x + 2, oy + 14 * c.y + 2), 4);
     }
-    std::set<std::string> dictionary, seen;
-    for (const auto& section : words_)
-        for (const auto& e : section) dictionary.insert(e.word);
-    const auto slots = slots_of(rows);
-    ASSERT_EQ(slots.size(), 15u);
-    for (const auto& s : slots) {
-        std::string w;
-        for (const Cell& c : s) w += cells.count(c) ? cells[c] : '?';
-        EXPECT_TRUE(dictionary.count(w)) << w;
-        EXPECT_TRUE(seen.insert(w).second) << w << " twice";
-    }
-    // Every letter cell shows a placed letter.
-    const auto pic = r.picture("done");
-    ASSERT_FALSE(pic.empty());
-    for (const auto& s : slots)
-        for (const Cell& c : s) EXPECT_EQ(pixel_at(pic, ox + 18 * c.x + 2, oy + 14 * c.y + 2), 4);
+    // The option reached the fill: the same seed gave another crossword.
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_NE(fills[0], fills[1]);
 }
 
 TEST_F(CompositionSession, StepModeWaitsWithThePointerAtTheSlotsFirstCell) {

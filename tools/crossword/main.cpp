@@ -11,7 +11,8 @@ const char* const USAGE =
     "  ipuz NAME.CRS [-o OUT]            ipuz crossword for solving apps\n"
     "  pdf NAME.CRS [-o OUT]             A4 PDF: grid and clues, then the answers\n"
     "  svg NAME.CRS [-o OUT] [--solution]  the grid alone as SVG\n"
-    "  fill (NAME.CRS | --grid N [--library GRATING.NET]) -o OUT.CRS\n"
+    "  fill (NAME.CRS | --grid N [--library GRATING.NET]) [--dictionary BASE]\n"
+    "       [--seed N] [--time-limit S] -o OUT.CRS\n"
     "                                    fills what is empty with the strong engine\n"
     "  --help                            this text\n";
 

@@ -1,0 +1,118 @@
+#include "composition/strong_problem.h"
+
+#include "data/pattern_marks.h"
+#include "grids/slots.h"
+
+namespace {
+
+bool is_placed(int16_t s) {
+    for (int16_t p = 0; p < fill_state.placed_count; ++p)
+        if (fill_state.placed_list[p] == s) return true;
+    return false;
+}
+
+void remove_word(StrongVariable& v, int32_t id) {
+    if (id >= 0) v.candidates[size_t(id >> 6)] &= ~(uint64_t{1} << (id & 63));
+}
+
+} // namespace
+
+int16_t slot_grid_number(int16_t s) {
+    int16_t n = 0;
+    const int16_t rows = grid.row_count > MAX_ROWS ? MAX_ROWS : grid.row_count;
+    for (int16_t y = 0; y < rows; ++y) {
+        const int16_t width = grid.row_width[y] > MAX_COLUMNS ? MAX_COLUMNS : grid.row_width[y];
+        for (int16_t x = 0; x < width; ++x) {
+            if (cell_at(x, y) != CELL_NUMBERED) continue;
+            ++n;
+            if (x == slot_table.column[s] && y == slot_table.row[s]) return n;
+        }
+    }
+    return n;
+}
+
+std::string slot_pattern(int16_t s) {
+    std::string p;
+    for (int16_t k = 0; k < slot_table.length[s]; ++k)
+        p += static_cast<char>(slot_table.pattern[k][s]);
+    return p;
+}
+
+void build_strong_problem(const WordIndex& index, const std::vector<BannedWord>& banned,
+                          StrongProblem& out) {
+    out = StrongProblem{};
+    int variable_of[MAX_SLOTS];
+    for (int16_t s = 0; s < slot_table.slot_count; ++s) {
+        variable_of[s] = -1;
+        if (is_placed(s)) continue;
+        const int length = slot_table.length[s];
+        const SectionWords& words = index.sections[length - MIN_WORD_LENGTH];
+        StrongVariable v;
+        v.slot = s;
+        v.words = &words;
+        v.candidates = words.all;
+        for (int k = 0; k < length; ++k) {
+            const uint8_t p = slot_table.pattern[k][s];
+            if (p == FREE_MARK) continue;
+            const uint64_t* keep =
+                p == START_MARK ? words.start_allowed.data() + size_t(k) * size_t(words.blocks)
+                                : words.with_letter(k, letter_class(p));
+            for (int32_t b = 0; b < words.blocks; ++b) v.candidates[size_t(b)] &= keep[b];
+        }
+        variable_of[s] = static_cast<int>(out.variables.size());
+        out.variables.push_back(std::move(v));
+    }
+    // No word twice: what placed slots hold, and what a slot was refused.
+    for (int16_t p = 0; p < fill_state.placed_count; ++p) {
+        const int16_t t = fill_state.placed_list[p];
+        const std::string word = slot_pattern(t);
+        for (StrongVariable& v : out.variables)
+            if (v.words->length == slot_table.length[t])
+                remove_word(v, v.words->find(reinterpret_cast<const uint8_t*>(word.data())));
+    }
+    for (const BannedWord& b : banned) {
+        if (b.slot < 0 || b.slot >= slot_table.slot_count || variable_of[b.slot] < 0) continue;
+        StrongVariable& v = out.variables[size_t(variable_of[b.slot])];
+        if (static_cast<int>(b.letters.size()) == v.words->length)
+            remove_word(v, v.words->find(reinterpret_cast<const uint8_t*>(b.letters.data())));
+    }
+    for (int16_t s = 0; s < slot_table.slot_count; ++s) {
+        if (variable_of[s] < 0) continue;
+        for (int16_t j = 0; j < slot_table.crossing_count[s]; ++j) {
+            const int16_t t = slot_table.crossing_slot[j][s];
+            // Each crossing once, from its lower-numbered slot.
+            if (t <= s || variable_of[t] < 0) continue;
+            for (int16_t m = 0; m < slot_table.crossing_count[t]; ++m) {
+                if (slot_table.crossing_slot[m][t] != s) continue;
+                out.crossings.push_back(
+                    StrongCrossing{variable_of[s], slot_table.crossing_position[j][s],
+                                   variable_of[t], slot_table.crossing_position[m][t]});
+                break;
+            }
+        }
+    }
+}
+
+void write_strong_result(const StrongProblem& problem, const StrongResult& result) {
+    for (size_t v = 0; v < problem.variables.size(); ++v) {
+        const int16_t s = problem.variables[v].slot;
+        const uint8_t* w = problem.variables[v].words->word(result.words[v]);
+        for (int16_t k = 0; k < slot_table.length[s]; ++k) slot_table.pattern[k][s] = w[k];
+        fill_state.placed_list[fill_state.placed_count++] = s;
+    }
+    // The crossings of the new words take their letters, as placing does.
+    for (size_t v = 0; v < problem.variables.size(); ++v) {
+        const int16_t s = problem.variables[v].slot;
+        for (int16_t j = 0; j < slot_table.crossing_count[s]; ++j) {
+            const int16_t t = slot_table.crossing_slot[j][s];
+            for (int16_t m = 0; m < slot_table.crossing_count[t]; ++m) {
+                if (slot_table.crossing_slot[m][t] != s) continue;
+                slot_table.pattern[slot_table.crossing_position[m][t]][t] =
+                    slot_table.pattern[slot_table.crossing_position[j][s]][s];
+                break;
+            }
+        }
+    }
+    fill_state.pending_count = 0;
+    fill_state.set_aside_count = 0;
+}
