@@ -111,6 +111,10 @@ DuplicateCheck check_duplicate_clues() {
         for (int16_t j = static_cast<int16_t>(i + 1); j < n; ++j) {
             const char* ci = clue_memory.clue_text[i];
             const char* cj = clue_memory.clue_text[j];
+            // Words stored without a text repeat nothing; taking them for a
+            // pair would empty and refill slots for ever in a dictionary
+            // whose words mostly have no texts.
+            if (ci[0] == 0 || cj[0] == 0) continue;
             const bool same = std::strcmp(ci, cj) == 0;
             if (!same && clues_similar(ci, cj) != 1) continue;
 

@@ -107,6 +107,18 @@ TEST_F(ClueCheck, WordsMissingFromTheDictionaryCountAsTheSameClue) {
     EXPECT_TRUE(has_line(finish(), "10 336 15 own \"LDF:LS - YTN D CKJDFHT&\""));
 }
 
+TEST_F(ClueCheck, WordsWithoutTextsAreNoPair) {
+    fixture::Sections sections;
+    sections[0] = {{"AOT", ""}, {"AKK", ""}, {"TOA", ""}};
+    open_words(sections);
+    use_grid(FORK_3);
+    put_word(0, "AOT"), put_word(1, "AKK"), put_word(2, "TOA");
+    std::memset(clue_memory.clue_stale, 1, sizeof clue_memory.clue_stale);
+    EXPECT_EQ(check_duplicate_clues(), DuplicateCheck::DONE);
+    EXPECT_EQ(fill_state.set_aside_count, 0);
+    finish();
+}
+
 TEST_F(ClueCheck, SimilarCluesAreNamedAsSuch) {
     fixture::Sections sections;
     sections[0] = {{"AOT", "Hecrbq ujhjl"}, {"AKK", "Ckjdj"}, {"TOA", "Hecrbq ujhjl yf htrt"}};
