@@ -124,6 +124,9 @@ TEST_F(Menu, KeysTypedWhileAButtonIsHeldAreNotLost) {
     // A script that ends with the button still held ends the program.
     start("button L down");
     EXPECT_THROW(main_menu(0), ScriptEnded);
+    // Also with a key still waiting that the pointer loop never reads.
+    start("button L down \"3\"");
+    EXPECT_THROW(main_menu(0), ScriptEnded);
 }
 
 TEST_F(Menu, KeysWaitingAfterTheChoiceAreDiscarded) {

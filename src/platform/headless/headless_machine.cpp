@@ -73,7 +73,9 @@ HeadlessMachine::Took HeadlessMachine::take_events(Look look) {
     for (;;) {
         if (pad_held_ || now_pit_ < hold_until_pit_) return Took::NOTHING;
         if (next_ >= opts_.script.size()) {
-            if (buffer_.empty() && waiting) request_quit();
+            // A loop that only follows the pointer never reads the keys
+            // still waiting: the script is over for it too.
+            if (waiting && (buffer_.empty() || look == Look::POINTER)) request_quit();
             return Took::NOTHING;
         }
         const ScriptEvent& e = opts_.script[next_];
