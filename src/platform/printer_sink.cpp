@@ -73,10 +73,15 @@ bool PrinterSink::open_target() {
     posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
     posix_spawn_file_actions_addclose(&actions, ends[0]);
     posix_spawn_file_actions_addclose(&actions, ends[1]);
+    // Its own process group, so that a command given up on goes with all it started.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
     const char* argv[] = {"sh", "-c", target_.c_str() + 1, nullptr};
     pid_t pid = -1;
-    const int r =
-        posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
+    const int r = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[0]);
     if (r != 0) {
@@ -135,10 +140,14 @@ bool PrinterSink::end_job() {
             if (r != 0) break;
             ::usleep(EXIT_WAIT_STEP_MS * 1000);
         }
-        if (r == child_)
+        if (r == child_) {
             ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        else
+        } else {
+            // Given up on: it is ended rather than left running unseen.
+            ::kill(-child_, SIGKILL);
+            ::waitpid(child_, &status, 0);
             ok = false;
+        }
         child_ = -1;
     }
     return ok;
