@@ -200,15 +200,7 @@ void show_fill_panel() {
 void fill_grid() {
     std::memset(clue_memory.clue_stale, 1, sizeof clue_memory.clue_stale);
     std::memset(search_memory.removed_duplicate, 0, sizeof search_memory.removed_duplicate);
-    if (grid.grid_source != GRID_NONE) {
-        draw_grid();
-    } else {
-        if (!load_library_grid()) {
-            clear_status_line();
-            return;
-        }
-        analyse_slots();
-    }
+    if (!show_working_grid()) return;
     show_fill_panel();
 
     // A complete crossword goes straight to the final check.

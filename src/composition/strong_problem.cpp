@@ -18,17 +18,9 @@ void remove_word(StrongVariable& v, int32_t id) {
 } // namespace
 
 int16_t slot_grid_number(int16_t s) {
-    int16_t n = 0;
-    const int16_t rows = grid.row_count > MAX_ROWS ? MAX_ROWS : grid.row_count;
-    for (int16_t y = 0; y < rows; ++y) {
-        const int16_t width = grid.row_width[y] > MAX_COLUMNS ? MAX_COLUMNS : grid.row_width[y];
-        for (int16_t x = 0; x < width; ++x) {
-            if (cell_at(x, y) != CELL_NUMBERED) continue;
-            ++n;
-            if (x == slot_table.column[s] && y == slot_table.row[s]) return n;
-        }
-    }
-    return n;
+    uint8_t numbers[MAX_SLOTS];
+    number_slots(numbers);
+    return numbers[s];
 }
 
 std::string slot_pattern(int16_t s) {

@@ -138,23 +138,6 @@ void output_lists(ListEntry kind, const char* across_heading, const char* down_h
 
 } // namespace
 
-void number_slots(uint8_t* numbers) {
-    std::memset(numbers, 0, MAX_SLOTS);
-    const int16_t slots = slots_in_table();
-    int n = 0;
-    const int16_t rows = grid.row_count > MAX_ROWS ? MAX_ROWS : grid.row_count;
-    for (int16_t y = 0; y < rows; ++y) {
-        const int16_t width = grid.row_width[y] > MAX_COLUMNS ? MAX_COLUMNS : grid.row_width[y];
-        for (int16_t x = 0; x < width; ++x) {
-            if (cell_at(x, y) != CELL_NUMBERED) continue;
-            ++n;
-            for (int16_t s = 0; s < slots; ++s)
-                if (slot_table.column[s] == x && slot_table.row[s] == y)
-                    numbers[s] = static_cast<uint8_t>(n);
-        }
-    }
-}
-
 int write_numbered_list(uint8_t direction, const uint8_t* numbers, ListEntry kind, int y) {
     y += 4;
     line_length = 0;

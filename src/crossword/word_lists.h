@@ -13,6 +13,3 @@ void output_answer_lists();
 // the printer failed).
 int write_numbered_list(uint8_t direction, const uint8_t* numbers, ListEntry kind, int y);
 
-// The numbers of the slots: those of their start cells, counted row by row
-// over the numbered cells, as the grid outputs draw them.
-void number_slots(uint8_t* numbers);

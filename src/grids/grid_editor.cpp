@@ -46,15 +46,7 @@ uint16_t screen_coordinate(int v) {
 } // namespace
 
 void edit_grid() {
-    if (grid.grid_source != GRID_NONE) {
-        draw_grid();
-    } else {
-        if (!load_library_grid()) {
-            clear_status_line();
-            return;
-        }
-        analyse_slots();
-    }
+    if (!show_working_grid()) return;
     const PointerLimits lim = grid_limits();
     const int16_t middle = static_cast<int16_t>(grid.row_count / 2);
     const int16_t middle_width = middle < MAX_ROWS ? grid.row_width[middle] : 0;

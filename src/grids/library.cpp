@@ -317,3 +317,16 @@ void browse_library() {
         }
     }
 }
+
+bool show_working_grid() {
+    if (grid.grid_source != GRID_NONE) {
+        draw_grid();
+        return true;
+    }
+    if (!load_library_grid()) {
+        clear_status_line();
+        return false;
+    }
+    analyse_slots();
+    return true;
+}

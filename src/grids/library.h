@@ -36,6 +36,10 @@ LibraryStatus read_library_grid(FILE* f, int number, bool draw);
 
 // read_library_grid of grid_number from library_file, with the messages.
 bool load_library_grid();
+// The grid to work on: the one in memory drawn again, or the chosen library
+// grid loaded and its slots analysed. False, with the status line cleared,
+// when it cannot be loaded.
+bool show_working_grid();
 // The catalogue entries, 28 a page.
 void list_library();
 // Library grids shown by number without loading them.

@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "data/grid_texts.h"
-#include "shell/messages.h"
 #include "shell/exit.h"
+#include "shell/messages.h"
 
 SlotTable slot_table;
 FillState fill_state;
@@ -164,4 +164,21 @@ void analyse_slots() {
     if (try_analyse_slots() == SlotAnalysis::OK) return;
     show_message("%s", BAD_SLOT_LENGTH_TEXT);
     exit_program();
+}
+
+void number_slots(uint8_t* numbers) {
+    std::memset(numbers, 0, MAX_SLOTS);
+    const int16_t slots = slot_table.slot_count > MAX_SLOTS ? MAX_SLOTS : slot_table.slot_count;
+    int n = 0;
+    const int16_t rows = grid.row_count > MAX_ROWS ? MAX_ROWS : grid.row_count;
+    for (int16_t y = 0; y < rows; ++y) {
+        const int16_t width = grid.row_width[y] > MAX_COLUMNS ? MAX_COLUMNS : grid.row_width[y];
+        for (int16_t x = 0; x < width; ++x) {
+            if (cell_at(x, y) != CELL_NUMBERED) continue;
+            ++n;
+            for (int16_t s = 0; s < slots; ++s)
+                if (slot_table.column[s] == x && slot_table.row[s] == y)
+                    numbers[s] = static_cast<uint8_t>(n);
+        }
+    }
 }

@@ -90,6 +90,10 @@ SlotAnalysis try_analyse_slots();
 
 // try_analyse_slots; a run of a length no word can have ends the program with its message.
 void analyse_slots();
+// The numbers of the slots: those of their start cells, counted row by row
+// over the numbered cells, as the grid is drawn (MAX_SLOTS entries; 0 for a
+// slot whose first cell carries no number).
+void number_slots(uint8_t* numbers);
 
 // The steps of the analysis, for the generator and tests that need one of them.
 void clear_slot_table();

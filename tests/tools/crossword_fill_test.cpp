@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/command_run.h"
 #include "composition/fill_fixture.h"
 #include "crossword/crossword_file.h"
 #include "data/composition_texts.h"
@@ -17,22 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string output; // stdout and stderr
-};
+using ToolRun = CommandResult;
 
 ToolRun run_fill(const std::string& args) {
-    const std::string cmd = std::string(VK_CROSSWORD_TOOL) + " fill " + args + " 2>&1";
-    ToolRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return run_command(std::string(VK_CROSSWORD_TOOL) + " fill " + args);
 }
 
 std::string file_text(const std::string& path) {
