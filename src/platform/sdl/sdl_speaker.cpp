@@ -14,6 +14,10 @@ constexpr float RAMP_MS = 2.0f; // starts and stops without a click
 constexpr uint64_t STEP_NS = 50'000;
 constexpr uint64_t GAP_NS = 4'000'000;
 constexpr uint64_t MAX_LAG_NS = 250'000'000;
+// How the sound keeps up with the changes: an error in the delay is made up
+// over about this long, never faster than this much off the right speed.
+constexpr double CATCH_UP_NS = 500'000'000.0;
+constexpr double MAX_SPEED_CHANGE = 0.05;
 
 // PolyBLEP: removes the aliasing of the square wave's jumps.
 double poly_blep(double t, double dt) {
@@ -96,26 +100,36 @@ void SdlSpeaker::callback(void* self, Uint8* stream, int len) {
 
 void SdlSpeaker::fill(float* out, int n) {
     // The samples made now play about two buffers from now; they show what
-    // the speaker did that long ago. A device that takes its samples a little
-    // slower than the clock (a loaded machine) lets the sound fall behind a
-    // little, its changes still apart; only a stall, or a device that runs
-    // ahead of the changes being made, starts the delay afresh.
-    const uint64_t sample_ns = 1'000'000'000ULL / static_cast<uint64_t>(rate_);
-    const uint64_t delay = 2ULL * static_cast<uint64_t>(samples_) * sample_ns;
+    // the speaker did that long ago. A device does not take its samples at
+    // exactly the clock's pace (SDL's disk driver sleeps whole milliseconds,
+    // a loaded machine wakes its thread late), so the sound is played a few
+    // per cent faster or slower until the delay is two buffers again: the
+    // changes keep their spacing within that. The delay must never fall
+    // under one buffer, or changes not yet made would be due inside it and
+    // would all sound at the start of the next one, beeps run together; a
+    // device that got that far ahead, or a stall, starts the delay afresh.
+    const double sample_ns = 1e9 / rate_;
+    const uint64_t buffer_ns = static_cast<uint64_t>(n * sample_ns);
+    const uint64_t delay = static_cast<uint64_t>(2.0 * samples_ * sample_ns);
     const uint64_t now = steady_ns();
     const uint64_t want = now > delay ? now - delay : 0;
-    if (clock_ns_ == 0 || clock_ns_ + MAX_LAG_NS < want || clock_ns_ > now) clock_ns_ = want;
+    if (clock_ns_ == 0 || clock_ns_ + MAX_LAG_NS < want || clock_ns_ + buffer_ns > now)
+        clock_ns_ = want;
+    const double behind = static_cast<double>(static_cast<int64_t>(want - clock_ns_));
+    const double speed =
+        1.0 + std::clamp(behind / CATCH_UP_NS, -MAX_SPEED_CHANGE, MAX_SPEED_CHANGE);
+    const uint64_t step = static_cast<uint64_t>(std::llround(sample_ns * speed));
 
     const float ramp = 1.0f / (static_cast<float>(rate_) * RAMP_MS / 1000.0f);
     std::lock_guard<std::mutex> lock(mutex_);
     if (divisor_ == 0 && level_ <= 0.0f &&
-        (changes_.empty() || changes_.front().at_ns > clock_ns_ + uint64_t(n) * sample_ns)) {
+        (changes_.empty() || changes_.front().at_ns > clock_ns_ + uint64_t(n) * step)) {
         // Silence, as most of the time: nothing to make.
         std::fill(out, out + n, 0.0f);
-        clock_ns_ += uint64_t(n) * sample_ns;
+        clock_ns_ += uint64_t(n) * step;
         return;
     }
-    for (int i = 0; i < n; ++i, clock_ns_ += sample_ns) {
+    for (int i = 0; i < n; ++i, clock_ns_ += step) {
         while (!changes_.empty() && changes_.front().at_ns <= clock_ns_) {
             divisor_ = changes_.front().divisor;
             changes_.pop_front();

@@ -1,7 +1,7 @@
 #pragma once
 // The PC speaker in the window: a square wave made in the audio callback.
-// Every change is played at the moment it was made, a fixed delay later, so
-// that a sweep of quick steps and short beeps sound as they were made.
+// Every change is played at the moment it was made, about two buffers later,
+// so that a sweep of quick steps and short beeps sound as they were made.
 #include <SDL.h>
 
 #include <atomic>
