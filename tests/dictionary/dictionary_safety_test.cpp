@@ -224,9 +224,8 @@ TEST(DictionarySafety, KillNineAtRandomMomentsLosesNothingEchoed) {
         SCOPED_TRACE(create ? "creating" : "adding");
         const std::string keys = START + (create ? "\"L\" " + one_each() : "") + ADD +
                                  add_keys(static_cast<int>(WORDS)) + "Esc\n";
-        // When the words are stored in a whole run here, watched from outside,
-        // so that the kills fall around that stretch (start-up and the exit
-        // take most of a run).
+        // How long a whole run here takes to store its first word, watched
+        // from outside.
         const std::string timing = make_test_folder(create ? "time-create" : "time-add");
         if (!create) write_test_dictionary(timing);
         const auto t0 = std::chrono::steady_clock::now();
@@ -236,28 +235,39 @@ TEST(DictionarySafety, KillNineAtRandomMomentsLosesNothingEchoed) {
                 .count();
         };
         const pid_t pid = spawn(timing, timing + "-io", keys, {});
-        long first = -1, last = -1;
-        for (int status = 0; waitpid(pid, &status, WNOHANG) == 0;) {
-            const size_t n = section_zero(timing).words.size();
-            if (n > 0 && first < 0) first = elapsed();
-            if (n == WORDS && last < 0) last = elapsed();
-        }
+        long first = -1;
+        for (int status = 0; waitpid(pid, &status, WNOHANG) == 0;)
+            if (first < 0 && !section_zero(timing).words.empty()) first = elapsed();
         ASSERT_EQ(section_zero(timing).words.size(), WORDS);
         if (first < 0) first = elapsed();
-        if (last < 0) last = elapsed();
-        long from = std::max(0L, first - (last - first) / 4 - 3000), to = last + 2000;
-        // A busy machine shifts that stretch: a kill that found nothing stored
-        // moves the earliest moment on, one that found everything the latest
-        // back, until enough kills have come while words were being added.
+        // Each kill comes at a random moment after a random number of words
+        // has reached the disk (none: a moment before the first one), so that
+        // most kills fall while words are being stored, however busy the
+        // machine is.
+        auto exited = [](pid_t child) {
+            siginfo_t info{};
+            return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                       0 &&
+                   info.si_pid != 0;
+        };
         int midway = 0;
-        for (int k = 0; k < 80 && (k < 20 || midway < 5); ++k) {
+        for (int k = 0; k < 24; ++k) {
             SCOPED_TRACE(k);
             const std::string folder =
                 make_test_folder((create ? "create-" : "add-") + std::to_string(k));
             if (!create) write_test_dictionary(folder);
-            Start how;
-            how.kill_after_us = std::uniform_int_distribution<long>(from, to)(random);
-            const HeadlessRun r = run(folder, folder + "-io", keys, how);
+            const size_t target = std::uniform_int_distribution<size_t>(0, WORDS - 1)(random);
+            const std::string io = folder + "-io";
+            const pid_t child = spawn(folder, io, keys, {});
+            long pause_us = std::uniform_int_distribution<long>(0, first)(random);
+            if (target > 0) {
+                while (!exited(child) && section_zero(folder).words.size() < target) {
+                }
+                pause_us = std::uniform_int_distribution<long>(0, 2000)(random);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
+            kill(child, SIGKILL);
+            const HeadlessRun r = finish(child, io);
             size_t stored_words = 0;
             if (fs::exists(folder + "/WORDS.WRD")) {
                 const Section stored = section_zero(folder);
@@ -267,8 +277,6 @@ TEST(DictionarySafety, KillNineAtRandomMomentsLosesNothingEchoed) {
                 EXPECT_TRUE(echoes(r).words.empty());
             }
             expect_name_still_works(folder);
-            if (stored_words == 0 && how.kill_after_us < to) from = how.kill_after_us;
-            if (stored_words == WORDS && how.kill_after_us > from) to = how.kill_after_us;
             midway += stored_words > 0 && stored_words < WORDS;
         }
         EXPECT_GE(midway, 5);
