@@ -4,14 +4,9 @@
 
 namespace {
 
-const char* const HELP =
-    "usage: veldorankis-crossword ipuz NAME.CRS [options]\n"
-    "Writes the crossword as an ipuz file for solving apps (NAME.ipuz by default).\n"
-    "  -o OUT               the output file; '-' for standard output\n"
-    "  --dictionary BASE    the dictionary of the clues (default: WORDS beside NAME.CRS)\n"
-    "  --no-clues           grid and answers only, without the dictionary\n"
-    "  --allow-incomplete   export slots that are not completely filled as they stand\n"
-    "  --help               this text\n";
+const char* const HELP = "usage: veldorankis-crossword ipuz NAME.CRS [options]\n"
+                         "Writes the crossword as an ipuz file for solving apps (NAME.ipuz by "
+                         "default).\n" CLUE_EXPORT_OPTIONS_HELP;
 
 } // namespace
 

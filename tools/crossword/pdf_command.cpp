@@ -7,12 +7,8 @@ namespace {
 const char* const HELP =
     "usage: veldorankis-crossword pdf NAME.CRS [options]\n"
     "Writes an A4 PDF for print (NAME.pdf by default): the empty grid with its\n"
-    "numbers and the clues across and down, then a page with the answers.\n"
-    "  -o OUT               the output file; '-' for standard output\n"
-    "  --dictionary BASE    the dictionary of the clues (default: WORDS beside NAME.CRS)\n"
-    "  --no-clues           grid and answers only, without the dictionary\n"
-    "  --allow-incomplete   export slots that are not completely filled as they stand\n"
-    "  --help               this text\n";
+    "numbers and the clues across and down, then a page with the "
+    "answers.\n" CLUE_EXPORT_OPTIONS_HELP;
 
 } // namespace
 

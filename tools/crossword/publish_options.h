@@ -17,6 +17,14 @@ struct PublishOptions {
     bool solution = false; // svg only
 };
 
+// The --help lines of the options that ipuz and pdf share.
+#define CLUE_EXPORT_OPTIONS_HELP                                                                   \
+    "  -o OUT               the output file; '-' for standard output\n"                            \
+    "  --dictionary BASE    the dictionary of the clues (default: WORDS beside NAME.CRS)\n"        \
+    "  --no-clues           grid and answers only, without the dictionary\n"                       \
+    "  --allow-incomplete   export slots that are not completely filled as they stand\n"           \
+    "  --help               this text\n"
+
 // Reads argv into o (command and extension set by the caller). Returns -1
 // to go on, or the exit status: 0 after --help, 2 after a usage error.
 int parse_publish_options(int argc, char** argv, bool takes_solution, const char* help,
