@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "platform/crash_point.h"
 #include "platform/files.h"
@@ -237,7 +238,9 @@ bool commit_change(const DictionaryChange& change) {
 
 std::string journal_name(const char* word_path) {
     std::string name = word_path;
-    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".WRD") == 0)
+    // In any case: opening passes the name found on the disk ("words.wrd"),
+    // a change the name typed ("WORDS.WRD"); both must give one journal.
+    if (name.size() >= 4 && strncasecmp(name.c_str() + name.size() - 4, ".WRD", 4) == 0)
         name.resize(name.size() - 4);
     return name + ".JNL";
 }

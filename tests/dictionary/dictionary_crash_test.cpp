@@ -153,6 +153,42 @@ TEST(DictionaryCrash, AnIncompleteJournalIsDroppedUnused) {
     }
 }
 
+// The files on the disk in lower case, the name typed in upper case: the
+// journal a crash leaves is still the one the next opening finishes.
+TEST(DictionaryCrash, AJournalIsFoundWhateverTheCaseOfTheFileNames) {
+    TestDictionary d;
+    d.words[0] = {"AAA", "BBB"};
+    give_texts(d, 0);
+    const std::string folder = make_test_folder("lower");
+    write_test_dictionary(folder, d);
+    fs::rename(folder + "/WORDS.WRD", folder + "/words.wrd");
+    fs::rename(folder + "/WORDS.DSC", folder + "/words.dsc");
+    const std::string base = folder + "/WORDS";
+    pid_t pid = fork();
+    if (pid == 0) {
+        set_dictionary_failure_handler(die_on_failure);
+        if (open_dictionary_files(base.c_str()) != DictionaryStatus::OK) _exit(4);
+        DictionaryChange change;
+        change.set_word(0, 0, "BBB");
+        change.set_clue(0, 0, "Text BBB");
+        change.sections[0].word_count = 1;
+        setenv("VELDORANKIS_CRASH_AT", "journal-in-place", 1);
+        commit_change(change);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+    close_dictionary_files();
+    for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_NE(e.path().extension(), ".JNL") << e.path();
+    const DecodedDictionary after = decode_dictionary(read_file_text(folder + "/words.wrd"),
+                                                      read_file_text(folder + "/words.dsc"));
+    ASSERT_TRUE(after.ok);
+    EXPECT_EQ(after.sections[0].words, std::vector<std::string>{"BBB"});
+}
+
 // ---- SIGKILL at random moments of the program ----
 
 const std::string START = "ahead F2\n" + std::string(STARTUP_KEYS) + "\"1\" wait 1\n";
