@@ -178,6 +178,9 @@ void merge_dictionary() {
                 char text[CLUE_RECORD_SIZE];
                 source.read_clue(s, i, text);
                 change.set_clue(s, into.word_count, text);
+            } else if (dictionary.has_clues) {
+                // The slot may still hold a deleted word's text.
+                change.set_clue(s, into.word_count, "");
             }
             ++into.word_count;
         }

@@ -154,6 +154,26 @@ TEST(DictionaryOperations, MergingAppendsUntilASectionIsFull) {
     }
 }
 
+// Deleting leaves the text in the slot it empties; a word merged into that
+// slot from a source without texts must not show it.
+TEST(DictionaryOperations, AWordMergedWithoutATextNeverShowsADeletedOne) {
+    const std::string folder = make_test_folder("merge-stale");
+    TestDictionary d;
+    d.words[1] = {"OLDX"};
+    d.clues[1] = {"stale"};
+    write_test_dictionary(folder, d);
+    TestDictionary words_only;
+    words_only.words[1] = {"NOTX"};
+    write_test_dictionary(folder, words_only, "BARE", false);
+    HeadlessRun r = run(folder, entry('4') + "\"oldx\" Enter Enter\n" + entry('8') +
+                                    "\"bare\" Enter \"L\"\n\"0\"\n");
+    ASSERT_EQ(r.status, 0);
+    const DecodedDictionary after = decode_folder(folder);
+    ASSERT_TRUE(after.ok);
+    EXPECT_EQ(after.sections[1].words, (std::vector<std::string>{"NOTX"}));
+    EXPECT_EQ(after.sections[1].texts, (std::vector<std::string>{""}));
+}
+
 // Naming the open dictionary as the source would fill every section with
 // copies of its own words.
 TEST(DictionaryOperations, MergingTheOpenDictionaryIntoItselfIsRefused) {
