@@ -25,6 +25,8 @@ bool parse_date(const std::string& s, CalendarDate& d) {
     if (std::sscanf(s.c_str(), "%4d-%2d-%2d%c", &y, &m, &day, &extra) != 3) return false;
     static const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1980 || y > 9999 || m < 1 || m > 12 || day < 1 || day > days[m - 1]) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (m == 2 && day == 29 && !leap) return false;
     d = CalendarDate{y, m, day};
     return true;
 }

@@ -80,6 +80,7 @@ TEST(CommandLine, BadInputStopsBeforeAnythingStarts) {
         {{"--snapshots", folder + "/locked"}, "cannot write pictures into the folder"},
         {{"--seed", "x"}, "--seed needs a number"},
         {{"--date", "2026-02-30"}, "--date needs a date"},
+        {{"--date", "2023-02-29"}, "--date needs a date"},
         {{"--keyboard", "dvorak"}, "--keyboard needs russian or classic"},
     };
     for (const Case& c : cases) {
