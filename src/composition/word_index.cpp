@@ -20,20 +20,10 @@ struct ClassTable {
 };
 const ClassTable classes;
 
-bool forbidden_at_start(uint8_t c) {
-    for (const char* f = FORBIDDEN_AT_START; *f; ++f)
-        if (c == static_cast<uint8_t>(*f)) return true;
-    return false;
-}
-
 } // namespace
 
 int letter_class(uint8_t code) {
     return classes.of[code];
-}
-
-uint8_t class_letter(int c) {
-    return c >= 0 && c < LETTER_CLASSES - 1 ? static_cast<uint8_t>(LETTER_CODES[c]) : 0;
 }
 
 int32_t SectionWords::find(const uint8_t* w) const {
@@ -65,7 +55,7 @@ void index_section(SectionWords& out, int length, const std::vector<std::string>
             const int c = letter_class(w[k]);
             out.by_letter[(size_t(k) * LETTER_CLASSES + size_t(c)) * b + block] |= bit;
             out.present[k] |= uint64_t{1} << c;
-            if (!forbidden_at_start(w[k])) out.start_allowed[size_t(k) * b + block] |= bit;
+            if (!forbidden_at_start(static_cast<char>(w[k]))) out.start_allowed[size_t(k) * b + block] |= bit;
         }
     }
 }

@@ -13,8 +13,6 @@
 // The 33 letter codes as 0..32; every other byte is class 33.
 inline constexpr int LETTER_CLASSES = 34;
 int letter_class(uint8_t code);
-// The letter code of a class (0 for the class of other bytes).
-uint8_t class_letter(int c);
 
 inline constexpr int INDEX_SECTIONS = MAX_WORD_LENGTH - MIN_WORD_LENGTH + 1;
 

@@ -27,12 +27,6 @@ namespace {
 
 SearchMemory& m = search_memory;
 
-[[gnu::always_inline]] inline bool forbidden_at_start(char c) {
-    for (const char* f = FORBIDDEN_AT_START; *f; ++f)
-        if (c == *f) return true;
-    return false;
-}
-
 // The slot's pattern as a string of its length.
 void gather_pattern(int16_t s, char (&out)[WORD_BUFFER]) {
     const int16_t n = slot_table.length[s];

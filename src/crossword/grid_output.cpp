@@ -14,13 +14,6 @@ namespace {
 
 constexpr KeyCode KEY_TAB = 9;
 
-bool grid_in_memory() {
-    if (grid.grid_source != GRID_NONE) return true;
-    show_message("%s", CRS_NOTHING_TO_OUTPUT_TEXT);
-    clear_status_line();
-    return false;
-}
-
 void finish_output() {
     draw_maker_mark();
     if (output_to_printer)
@@ -69,4 +62,11 @@ void draw_maker_mark() {
     set_colour(14);
     print_at(MAKER_NOTICE_X, MAKER_NOTICE_Y, MAKER_NOTICE_FORMAT, today.year);
     set_colour(15);
+}
+
+bool grid_in_memory() {
+    if (grid.grid_source != GRID_NONE) return true;
+    show_message("%s", CRS_NOTHING_TO_OUTPUT_TEXT);
+    clear_status_line();
+    return false;
 }

@@ -5,6 +5,7 @@
 
 #include "composition/dictionary_access.h"
 #include "crossword/clue_of_slot.h"
+#include "crossword/grid_output.h"
 #include "crossword/hardcopy.h"
 #include "crossword/justification.h"
 #include "data/crossword_texts.h"
@@ -105,13 +106,6 @@ void append_entry(int16_t s, int number, ListEntry kind) {
         n = std::snprintf(out, room, "%d& %s& ", number, word);
     }
     if (n > 0) line_length += n < static_cast<int>(room) ? n : static_cast<int>(room) - 1;
-}
-
-bool grid_in_memory() {
-    if (grid.grid_source != GRID_NONE) return true;
-    show_message("%s", CRS_NOTHING_TO_OUTPUT_TEXT);
-    clear_status_line();
-    return false;
 }
 
 void output_lists(ListEntry kind, const char* across_heading, const char* down_heading) {

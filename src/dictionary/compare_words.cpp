@@ -36,10 +36,6 @@ static_assert(COLLATION_SIZE + 222 == KEY_END);
 
 } // namespace
 
-int collation_rank(unsigned char c) {
-    return tables.rank[c];
-}
-
 int compare_words(const char* a, const char* b) {
     while (*a && *a == *b) ++a, ++b;
     if (*a == *b) return 0;

@@ -17,4 +17,3 @@ struct SortKey {
 SortKey sort_key(const char* word, int length);
 // The word of a key (length letters and a NUL).
 void key_word(const SortKey& key, int length, char* out);
-int collation_rank(unsigned char c);

@@ -3,11 +3,6 @@
 // letter, START_MARK any letter that may begin a word.
 #include "data/pattern_marks.h"
 
-
-inline bool forbidden_at_start(char c) {
-    return c == '}' || c == 'M' || c == 'S' || c == 'Q';
-}
-
 inline bool word_fits_mask(const char* mask, const char* word, int length) {
     for (int i = 0; i < length; ++i) {
         const char m = mask[i], w = word[i];

@@ -96,16 +96,18 @@ bool PrinterSink::open_target() {
 }
 
 bool PrinterSink::write_pages() {
+    bool new_pdf_pages = false;
     for (PrintedPage& page : interpreter_.take_pages()) {
         ++pages_written_;
         if (kind_ == Kind::PNG) {
             if (!write_page_png(numbered_page_path(target_, pages_written_), page)) return false;
         } else {
             pdf_pages_.push_back(std::move(page));
-            if (!write_pages_pdf(target_, pdf_pages_)) return false;
+            new_pdf_pages = true;
         }
     }
-    return true;
+    // The whole document once for all the pages that came, not once a page.
+    return !new_pdf_pages || write_pages_pdf(target_, pdf_pages_);
 }
 
 bool PrinterSink::write(const uint8_t* bytes, size_t n) {
