@@ -61,18 +61,6 @@ int16_t length_of(const SlotTable& t, int s) {
     return n > MAX_WORD_LENGTH ? MAX_WORD_LENGTH : n;
 }
 
-bool write_all(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
 
 } // namespace
 

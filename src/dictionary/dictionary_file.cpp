@@ -87,17 +87,6 @@ DateStamp get_date(const uint8_t* p) {
     return d;
 }
 
-bool write_all(int fd, const void* data, size_t n, int64_t at) {
-    if (at < 0) return false;
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (n > 0) {
-        ssize_t w = pwrite(fd, p, n, static_cast<off_t>(at));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w, n -= static_cast<size_t>(w), at += w;
-    }
-    return true;
-}
 
 // Reads up to n bytes; the part behind the end of the file is zeroed.
 bool read_upto(int fd, void* data, size_t n, int64_t at) {
@@ -748,7 +737,7 @@ bool commit_relayout() {
     crash_point("relayout-built");
     int m = open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     const char note[] = "new pair complete: rename it into place\n";
-    if (m < 0 || !write_all(m, note, sizeof note - 1, 0) || fsync(m) != 0) {
+    if (m < 0 || !write_all_at(m, note, sizeof note - 1, 0) || fsync(m) != 0) {
         if (m >= 0) close(m);
         unlink(mark.c_str());
         abandon_new_dictionary();
@@ -878,7 +867,7 @@ bool write_catalogue() {
     if (catalogue_damaged(dictionary.sections)) return false;
     uint8_t cat[CATALOGUE_SIZE];
     encode_catalogue(dictionary.sections, cat);
-    if (!write_all(word_fd, cat, sizeof cat, 0)) return false;
+    if (!write_all_at(word_fd, cat, sizeof cat, 0)) return false;
     std::memcpy(saved_catalogue, cat, sizeof cat);
     if (!image.empty()) std::memcpy(image.data(), cat, std::min(image.size(), sizeof cat));
     return true;
@@ -956,7 +945,7 @@ void write_word(const char* word, int s, int32_t i) {
     const int offset = (i % sec.words_per_block) * length;
     uint8_t bytes[MAX_WORD_LENGTH] = {};
     std::memcpy(bytes, word, strnlen(word, static_cast<size_t>(length)));
-    if (!write_all(word_fd, bytes, static_cast<size_t>(length),
+    if (!write_all_at(word_fd, bytes, static_cast<size_t>(length),
                    int64_t{block} * BLOCK_SIZE + offset)) {
         fail(DictionaryFailure::WORD_WRITE);
         return;
@@ -989,7 +978,7 @@ void write_clue(const char* text, int s, int32_t i) {
     const size_t n = strnlen(text, CLUE_RECORD_SIZE - 1);
     std::memcpy(record, text, n);
     record[n] = 0;
-    if (!write_all(text_fd, record, n + 1, text_position(s, i)))
+    if (!write_all_at(text_fd, record, n + 1, text_position(s, i)))
         fail(DictionaryFailure::CLUE_WRITE);
 }
 

@@ -47,16 +47,6 @@ void add_record(std::string& out, uint8_t file, uint32_t offset, const void* byt
     out.append(static_cast<const char*>(bytes), n);
 }
 
-bool write_all(int fd, const void* data, size_t n, off_t at) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (n > 0) {
-        ssize_t w = pwrite(fd, p, n, at);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w, n -= static_cast<size_t>(w), at += w;
-    }
-    return true;
-}
 
 bool sync_folder_of(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -159,7 +149,7 @@ bool write_journal(const std::string& journal, const std::string& bytes) {
     const std::string temp = temporary_name(journal);
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return false;
-    bool ok = write_all(fd, bytes.data(), bytes.size(), 0) && fsync(fd) == 0;
+    bool ok = write_all_at(fd, bytes.data(), bytes.size(), 0) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     crash_point("journal-written");
     // The rename makes it complete in one step: a journal is there whole or not at all.
@@ -274,7 +264,7 @@ bool finish_dictionary_journal(const char* word_path) {
     bool ok = true;
     for (const Record& r : records) {
         const int fd = r.file == TO_WORD_FILE ? word_fd : text_fd;
-        if (fd >= 0) ok = write_all(fd, r.bytes, r.length, static_cast<off_t>(r.offset)) && ok;
+        if (fd >= 0) ok = write_all_at(fd, r.bytes, r.length, static_cast<int64_t>(r.offset)) && ok;
     }
     ok = fsync(word_fd) == 0 && ok;
     if (text_fd >= 0) ok = fsync(text_fd) == 0 && ok;

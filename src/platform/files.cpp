@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 namespace {
 bool same_ignoring_case(const std::string& a, const std::string& b) {
@@ -79,4 +81,27 @@ std::vector<std::string> find_files(const std::string& pattern) {
     closedir(d);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+bool write_all_at(int fd, const void* data, size_t n, int64_t at) {
+    if (at < 0) return false;
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (n > 0) {
+        const ssize_t w = pwrite(fd, p, n, static_cast<off_t>(at));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w, n -= static_cast<size_t>(w), at += w;
+    }
+    return true;
+}
+
+bool write_all(int fd, const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w, n -= static_cast<size_t>(w);
+    }
+    return true;
 }

@@ -142,16 +142,6 @@ bool same_file(const struct stat& a, const std::string& path) {
     return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -267,7 +257,7 @@ bool write_publication(const PublishOptions& o, const std::string& bytes) {
     temp = name.data();
     const mode_t mask = umask(0);
     umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0 && write_all(fd, bytes);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0 && write_all(fd, bytes.data(), bytes.size());
     int e = errno;
     if (close(fd) != 0 && ok) ok = false, e = errno;
     if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false, e = errno;
