@@ -1,7 +1,9 @@
 // Merging another dictionary: its words, and their texts, are appended to the
 // sections of the open one. The source is only read.
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +37,12 @@ class SourceView {
         words_ = open_file(path, "rb");
         if (!words_) {
             show_message(DICTIONARY_OPEN_FAILED);
+            return false;
+        }
+        // Read while no other program changes it.
+        if (flock(fileno(words_), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            close();
+            show_message(DICTIONARY_IN_USE);
             return false;
         }
         uint8_t cat[CATALOGUE_SIZE] = {};

@@ -1,7 +1,10 @@
 // Scripted sessions of the dictionary menu's operations over dictionaries
 // built by the tests' own encoder: deleting, merging, text search,
 // statistics, listing and sorting.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -172,6 +175,26 @@ TEST(DictionaryOperations, AWordMergedWithoutATextNeverShowsADeletedOne) {
     ASSERT_TRUE(after.ok);
     EXPECT_EQ(after.sections[1].words, (std::vector<std::string>{"NOTX"}));
     EXPECT_EQ(after.sections[1].texts, (std::vector<std::string>{""}));
+}
+
+// A source that another program has open (and may be changing) is not read.
+TEST(DictionaryOperations, MergingASourceInUseIsRefused) {
+    const std::string folder = make_test_folder("merge-busy");
+    write_test_dictionary(folder, TestDictionary{});
+    TestDictionary src;
+    src.words[0] = {"ZAA"};
+    give_texts(src, 0, "src ");
+    write_test_dictionary(folder, src, "SRC");
+    const int held = open((folder + "/SRC.WRD").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    HeadlessRun r = run(folder, entry('8') + "\"src\" Enter Space Esc\n\"0\"\n");
+    close(held);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.trace_has(status_text(DICTIONARY_IN_USE)));
+    const DecodedDictionary after = decode_folder(folder);
+    ASSERT_TRUE(after.ok);
+    EXPECT_TRUE(after.sections[0].words.empty());
 }
 
 // Naming the open dictionary as the source would fill every section with
