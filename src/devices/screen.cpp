@@ -40,6 +40,9 @@ struct PointerSprite {
     bool visible = false;
     int save_x = 0, save_y = 0; // top-left of the saved 24 x 16 pixels
     uint8_t save[16][24];
+    // Where and in which colours it was drawn, while visible.
+    uint16_t shown_x = 0, shown_y = 0;
+    uint8_t shown_line = 0, shown_body = 0;
 };
 
 PointerSprite sprite{{0xC000, 0xE000, 0xF000, 0xF800, 0xFC00, 0xFE00, 0xFF00, 0xFF80, 0xFFC0,
@@ -301,7 +304,15 @@ uint8_t get_pixel(uint16_t x, uint16_t y) {
 }
 
 void show_pointer(uint16_t x, uint16_t y) {
+    // Shown again where it stands, it would change no pixel: a loop that
+    // shows it at every look must not count as a changing picture, or the
+    // window never rests.
+    if (sprite.visible && sprite.shown_x == x && sprite.shown_y == y &&
+        sprite.shown_line == sprite.line_colour && sprite.shown_body == sprite.body_colour)
+        return;
     if (sprite.visible) hide_pointer();
+    sprite.shown_x = x, sprite.shown_y = y;
+    sprite.shown_line = sprite.line_colour, sprite.shown_body = sprite.body_colour;
     const int left = static_cast<int>(x) - sprite.hx, top = static_cast<int>(y) - sprite.hy;
     sprite.save_x = (left / 8) * 8;
     sprite.save_y = top;
