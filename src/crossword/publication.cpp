@@ -83,6 +83,8 @@ bool build_publication(const Crossword& c, const std::string& title, Publication
         return p
             .cells[static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)];
     };
+    // The program's own numbers: every cell the grid marks numbered.
+    std::vector<int> marked(p.cells.size(), 0);
     int n = 0;
     for (int y = 0; y < g.row_count; ++y)
         for (int x = 0; x < g.row_width[y]; ++x) {
@@ -90,8 +92,19 @@ bool build_publication(const Crossword& c, const std::string& title, Publication
             PublishedCell& cell = at(x, y);
             if (code == CELL_BLOCK) cell.kind = PublishedCellKind::BLOCK;
             if (is_letter_cell(code)) cell.kind = PublishedCellKind::LETTER;
-            if (code == CELL_NUMBERED) cell.number = ++n;
+            if (code == CELL_NUMBERED)
+                marked[static_cast<size_t>(y) * static_cast<size_t>(p.width) +
+                       static_cast<size_t>(x)] = ++n;
         }
+    // A solver expects a number only where a word starts.
+    std::vector<bool> starts(p.cells.size(), false);
+    for (int16_t s = 0; s < t.slot_count; ++s)
+        if (t.row[s] >= 0 && t.row[s] < p.height && t.column[s] >= 0 && t.column[s] < p.width)
+            starts[static_cast<size_t>(t.row[s]) * static_cast<size_t>(p.width) +
+                   static_cast<size_t>(t.column[s])] = true;
+    n = 0;
+    for (size_t i = 0; i < p.cells.size(); ++i)
+        if (starts[i] && p.cells[i].kind == PublishedCellKind::LETTER) p.cells[i].number = ++n;
 
     for (int16_t s = 0; s < t.slot_count; ++s) {
         PublishedEntry e;
@@ -112,11 +125,14 @@ bool build_publication(const Crossword& c, const std::string& title, Publication
             }
             PublishedCell& cell = at(x, y);
             if (k == 0) {
-                if (cell.number == 0) {
+                const int mark = marked[static_cast<size_t>(y) * static_cast<size_t>(p.width) +
+                                        static_cast<size_t>(x)];
+                if (mark == 0) {
                     error = which + " does not start at a numbered cell";
                     return false;
                 }
                 e.number = cell.number;
+                e.program_number = mark;
             }
             if (t.fixed_letters[k][s] != 0) cell.fixed = true;
             const uint8_t b = t.pattern[k][s];
@@ -145,6 +161,14 @@ bool build_publication(const Crossword& c, const std::string& title, Publication
             [](const PublishedEntry& a, const PublishedEntry& b) { return a.number < b.number; });
     out = std::move(p);
     return true;
+}
+
+std::vector<const PublishedEntry*> renumbered_entries(const Publication& p) {
+    std::vector<const PublishedEntry*> out;
+    for (const auto* list : {&p.across, &p.down})
+        for (const PublishedEntry& e : *list)
+            if (e.number != e.program_number) out.push_back(&e);
+    return out;
 }
 
 std::vector<const PublishedEntry*> incomplete_entries(const Publication& p) {

@@ -13,14 +13,15 @@ enum class PublishedCellKind : uint8_t { OUTSIDE, BLOCK, LETTER };
 
 struct PublishedCell {
     PublishedCellKind kind = PublishedCellKind::OUTSIDE;
-    int number = 0;     // 0 for none
+    int number = 0;     // 0 for none; only where a word starts
     std::string letter; // a Cyrillic capital; empty while no word gives it
     bool fixed = false; // typed in by the user
 };
 
 struct PublishedEntry {
     int16_t slot = 0;
-    int number = 0;
+    int number = 0;         // counted over the cells where words start
+    int program_number = 0; // the grid's own mark, which the program's lists use
     uint8_t direction = ACROSS;
     int16_t row = 0, column = 0, length = 0;
     bool complete = false;
@@ -29,7 +30,9 @@ struct PublishedEntry {
 };
 
 struct Publication {
-    std::string title;
+    // UTF-8; empty fields are left out of the outputs.
+    std::string title, author, copyright, notes;
+    std::string date;                   // YYYY-MM-DD
     int width = 0, height = 0;          // the widest row, the rows
     std::vector<PublishedCell> cells;   // row by row: cells[y * width + x]
     std::vector<PublishedEntry> across; // ascending numbers
@@ -40,12 +43,19 @@ struct Publication {
     }
 };
 
+// The 33 capitals a word may hold, in alphabetical order.
+inline constexpr const char* RUSSIAN_CAPITALS = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+
 // Lays the crossword out. False, with the reason in error, for a model no
 // publication can be made of: no cells, or a slot table that disagrees with
 // the grid (a slot off the letter cells or not at a numbered cell, two words
 // with different letters in one cell, a byte that is no letter).
 bool build_publication(const Crossword& c, const std::string& title, Publication& out,
                        std::string& error);
+
+// The entries whose number differs from the program's, across before down:
+// a grid may mark a numbered cell inside a word or where none starts.
+std::vector<const PublishedEntry*> renumbered_entries(const Publication& p);
 
 // The entries whose slots are not completely filled, across before down.
 std::vector<const PublishedEntry*> incomplete_entries(const Publication& p);

@@ -1,6 +1,7 @@
 #include "crossword/publication_ipuz.h"
 
 #include <cstdio>
+#include <utility>
 
 std::string json_string(const std::string& s) {
     std::string out = "\"";
@@ -21,6 +22,12 @@ std::string json_string(const std::string& s) {
 }
 
 namespace {
+
+// ipuz dates are mm/dd/yyyy.
+std::string ipuz_date(const std::string& iso) {
+    if (iso.size() != 10) return "";
+    return iso.substr(5, 2) + "/" + iso.substr(8, 2) + "/" + iso.substr(0, 4);
+}
 
 void write_rows(std::string& out, const Publication& p, bool solution) {
     out += "  ";
@@ -65,7 +72,15 @@ std::string ipuz_text(const Publication& p) {
     out += "  \"version\": \"http://ipuz.org/v2\",\n";
     out += "  \"kind\": [\"http://ipuz.org/crossword#1\"],\n";
     out += "  \"title\": " + json_string(p.title) + ",\n";
+    const std::pair<const char*, std::string> people[] = {{"author", p.author},
+                                                          {"copyright", p.copyright},
+                                                          {"date", ipuz_date(p.date)},
+                                                          {"notes", p.notes}};
+    for (const auto& [field, text] : people)
+        if (!text.empty()) out += "  " + json_string(field) + ": " + json_string(text) + ",\n";
     out += "  \"origin\": \"Veldorankis\",\n";
+    // The letters a solving app lets the solver type.
+    out += "  \"charset\": " + json_string(RUSSIAN_CAPITALS) + ",\n";
     out += "  \"block\": \"#\",\n";
     out += "  \"empty\": 0,\n";
     out += "  \"dimensions\": {\"width\": " + std::to_string(p.width) +

@@ -9,3 +9,6 @@
 inline constexpr double SVG_CELL_MM = 8.0;
 
 std::string svg_text(const Publication& p, bool solution);
+
+// s with &, <, > and " as XML entities.
+std::string xml_escaped(const std::string& s);

@@ -5,4 +5,7 @@
 int ipuz_command(int argc, char** argv);
 int pdf_command(int argc, char** argv);
 int svg_command(int argc, char** argv);
+int xd_command(int argc, char** argv);
+int jpz_command(int argc, char** argv);
+int html_command(int argc, char** argv);
 int fill_command(int argc, char** argv);

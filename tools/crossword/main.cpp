@@ -9,8 +9,12 @@ namespace {
 const char* const USAGE =
     "usage: veldorankis-crossword COMMAND NAME.CRS [options]\n"
     "  ipuz NAME.CRS [-o OUT]            ipuz crossword for solving apps\n"
-    "  pdf NAME.CRS [-o OUT]             A4 PDF: grid and clues, then the answers\n"
+    "  pdf NAME.CRS [-o OUT]             PDF for print: grid, clues and answers\n"
     "  svg NAME.CRS [-o OUT] [--solution]  the grid alone as SVG\n"
+    "  xd NAME.CRS [-o OUT]              XD text for crossword programs\n"
+    "  jpz NAME.CRS [-o OUT]             JPZ (XML) for crossword applets\n"
+    "  html NAME.CRS [-o OUT]            a web page to solve the crossword on\n"
+    "  (ipuz, pdf, svg, xd, jpz, html: --title, --author, --copyright, --date, --notes)\n"
     "  fill (NAME.CRS | --grid N [--library GRATING.NET]) [--dictionary BASE]\n"
     "       [--seed N] [--time-limit S] -o OUT.CRS\n"
     "                                    fills what is empty with the strong engine\n"
@@ -22,10 +26,8 @@ struct Command {
 };
 
 const Command COMMANDS[] = {
-    {"ipuz", ipuz_command},
-    {"pdf", pdf_command},
-    {"svg", svg_command},
-    {"fill", fill_command},
+    {"ipuz", ipuz_command}, {"pdf", pdf_command},   {"svg", svg_command},   {"xd", xd_command},
+    {"jpz", jpz_command},   {"html", html_command}, {"fill", fill_command},
 };
 
 } // namespace

@@ -6,9 +6,14 @@ namespace {
 
 const char* const HELP =
     "usage: veldorankis-crossword pdf NAME.CRS [options]\n"
-    "Writes an A4 PDF for print (NAME.pdf by default): the empty grid with its\n"
-    "numbers and the clues across and down, then a page with the "
-    "answers.\n" CLUE_EXPORT_OPTIONS_HELP;
+    "Writes a PDF for print (NAME.pdf by default): the title, the empty grid with\n"
+    "its numbers, the clues across and down in columns, and the answers.\n"
+    "  --cell-size MM       the grid's cells (default 7.5; never wider than the text)\n"
+    "  --paper a4|a5|letter the page (default a4)\n"
+    "  --columns N          columns of the clue lists, 1 to 4 (default 2)\n"
+    "  --answers key|page|none\n"
+    "                       a reduced key at the foot of the last page (default),\n"
+    "                       a page of their own, or none\n" CLUE_EXPORT_OPTIONS_HELP;
 
 } // namespace
 
@@ -20,7 +25,15 @@ int pdf_command(int argc, char** argv) {
     Publication p;
     if (!load_publication(o, p)) return 2;
     std::string bytes, error;
-    if (!pdf_document(p, !o.no_clues, bytes, error)) {
+    PdfLayout layout;
+    layout.with_clues = !o.no_clues;
+    layout.cell_mm = o.cell_mm;
+    layout.paper = o.paper;
+    layout.columns = o.columns;
+    layout.answers = o.answers == "page"   ? AnswerLayout::PAGE
+                     : o.answers == "none" ? AnswerLayout::NONE
+                                           : AnswerLayout::KEY;
+    if (!pdf_document(p, layout, bytes, error)) {
         tell_error("the PDF could not be made: " + error);
         return 2;
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "dictionary/dictionary_file.h"
@@ -142,6 +143,35 @@ bool same_file(const struct stat& a, const std::string& path) {
     return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool valid_date(const std::string& s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    const int y = std::stoi(s.substr(0, 4)), m = std::stoi(s.substr(5, 2)),
+              d = std::stoi(s.substr(8, 2));
+    static const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > days[m - 1]) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return !(m == 2 && d == 29 && !leap);
+}
+
+std::string today_local() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+    return buf;
+}
+
+// A header field is one line of text: control characters (a newline would
+// end an XD header line) become blanks.
+std::string header_text(const std::string& s) {
+    std::string out = valid_utf8(s);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return out;
+}
 
 } // namespace
 
@@ -162,9 +192,47 @@ int parse_publish_options(int argc, char** argv, bool takes_solution, const char
             std::fputs(help, stdout);
             return 0;
         }
+        const bool pdf = o.command == "pdf";
         if (a == "-o" || a == "--output" || a == "--dictionary") {
             if (i + 1 >= argc || argv[i + 1][0] == 0) return usage_error(a + " needs a name");
             (a == "--dictionary" ? o.dictionary : o.output) = argv[++i];
+        } else if (a == "--title" || a == "--author" || a == "--copyright" || a == "--notes" ||
+                   a == "--date") {
+            if (i + 1 >= argc) return usage_error(a + " needs a text");
+            const std::string v = argv[++i];
+            if (a == "--date") {
+                if (!valid_date(v))
+                    return usage_error("--date needs a date as YYYY-MM-DD, not '" + v + "'");
+                o.date = v;
+            } else if (a == "--title") {
+                o.title = header_text(v);
+                o.title_given = true;
+            } else {
+                (a == "--author"      ? o.author
+                 : a == "--copyright" ? o.copyright
+                                      : o.notes) = header_text(v);
+            }
+        } else if (pdf && (a == "--cell-size" || a == "--columns")) {
+            const std::string v = i + 1 < argc ? argv[++i] : "";
+            char* end = nullptr;
+            const double n = std::strtod(v.c_str(), &end);
+            if (a == "--cell-size") {
+                if (v.empty() || *end != 0 || !(n >= 4 && n <= 30))
+                    return usage_error("--cell-size needs millimetres from 4 to 30, not '" + v +
+                                       "'");
+                o.cell_mm = n;
+            } else {
+                if (v.empty() || *end != 0 || n != static_cast<int>(n) || n < 1 || n > 4)
+                    return usage_error("--columns needs 1, 2, 3 or 4, not '" + v + "'");
+                o.columns = static_cast<int>(n);
+            }
+        } else if (pdf && (a == "--paper" || a == "--answers")) {
+            const std::string v = i + 1 < argc ? argv[++i] : "";
+            if (a == "--paper" && v != "a4" && v != "a5" && v != "letter")
+                return usage_error("--paper needs a4, a5 or letter, not '" + v + "'");
+            if (a == "--answers" && v != "page" && v != "key" && v != "none")
+                return usage_error("--answers needs page, key or none, not '" + v + "'");
+            (a == "--paper" ? o.paper : o.answers) = v;
         } else if (a == "--allow-incomplete") {
             o.allow_incomplete = true;
         } else if (a == "--no-clues") {
@@ -180,6 +248,8 @@ int parse_publish_options(int argc, char** argv, bool takes_solution, const char
         }
     }
     if (o.crossword.empty()) return usage_error("which crossword? (NAME.CRS)");
+    if (!o.title_given) o.title = title_of_path(o.crossword);
+    if (o.date.empty()) o.date = today_local();
     return -1;
 }
 
@@ -193,9 +263,27 @@ bool load_publication(const PublishOptions& o, Publication& p) {
         return false;
     }
     std::string error;
-    if (!build_publication(c, title_of_path(o.crossword), p, error)) {
+    if (!build_publication(c, o.title, p, error)) {
         tell_error(o.crossword + ": " + error);
         return false;
+    }
+    p.author = o.author;
+    p.copyright = o.copyright;
+    p.date = o.date;
+    p.notes = o.notes;
+    const auto renumbered = renumbered_entries(p);
+    if (!renumbered.empty()) {
+        std::string which;
+        for (size_t i = 0; i < renumbered.size() && i < INCOMPLETE_NAMED; ++i)
+            which += (i ? ", " : "") + entry_name(*renumbered[i]) + " (" +
+                     std::to_string(renumbered[i]->program_number) + " in the program)";
+        if (renumbered.size() > INCOMPLETE_NAMED)
+            which += " and " + std::to_string(renumbered.size() - INCOMPLETE_NAMED) + " more";
+        std::fprintf(stderr,
+                     "veldorankis-crossword: note: the grid marks numbers where no word starts; "
+                     "numbered here only where words start, so the program's lists differ: "
+                     "%s\n",
+                     which.c_str());
     }
     const auto incomplete = incomplete_entries(p);
     if (!incomplete.empty() && !o.allow_incomplete) {

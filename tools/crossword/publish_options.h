@@ -15,10 +15,26 @@ struct PublishOptions {
     bool allow_incomplete = false;
     bool no_clues = false;
     bool solution = false; // svg only
+    // What heads every output; date as YYYY-MM-DD, today when not given.
+    std::string title, author, copyright, date, notes;
+    bool title_given = false;
+    // pdf only
+    double cell_mm = 0; // 0: chosen for the grid
+    std::string paper = "a4";
+    int columns = 2;
+    std::string answers = "key"; // page, key or none
 };
+
+// The --help lines of the options every publishing command takes.
+#define HEADER_OPTIONS_HELP                                                                        \
+    "  --title TEXT         the title (default: the file name)\n"                                  \
+    "  --author TEXT, --copyright TEXT, --notes TEXT\n"                                            \
+    "                       who made it, its rights, a note to the solver\n"                       \
+    "  --date YYYY-MM-DD    the date of publication (default: today)\n"
 
 // The --help lines of the options that ipuz and pdf share.
 #define CLUE_EXPORT_OPTIONS_HELP                                                                   \
+    HEADER_OPTIONS_HELP                                                                            \
     "  -o OUT               the output file; '-' for standard output\n"                            \
     "  --dictionary BASE    the dictionary of the clues (default: WORDS beside NAME.CRS)\n"        \
     "  --no-clues           grid and answers only, without the dictionary\n"                       \
@@ -31,8 +47,9 @@ int parse_publish_options(int argc, char** argv, bool takes_solution, const char
                           PublishOptions& o);
 
 // Reads the crossword, lays it out, refuses incomplete slots unless allowed
-// and attaches the clues unless --no-clues. False after the error has been
-// told on standard error.
+// and attaches the clues unless --no-clues; the header fields come from o.
+// A numbering that differs from the program's is noted on standard error. False after the error has
+// been told on standard error.
 bool load_publication(const PublishOptions& o, Publication& p);
 
 // Writes bytes to the output (a new file renamed into place, so a failed
