@@ -69,9 +69,10 @@ h1 { font-size: 1.5rem; margin: 0 0 .2rem; }
 .notes { margin: 0 0 .8rem; }
 main { display: flex; flex-wrap: wrap; gap: 1.5rem; align-items: flex-start; }
 .grid { display: grid; grid-template-columns: repeat(var(--width), var(--cell));
-        grid-auto-rows: var(--cell); border: 2px solid #000; width: max-content; }
+        grid-auto-rows: var(--cell); width: max-content; padding: 1px; }
 .grid > div { position: relative; }
-.cell { border: 1px solid #555; background: #fff; cursor: pointer; }
+.cell, .block { outline: 1px solid #333; }
+.cell { background: #fff; cursor: pointer; }
 .block { background: #000; }
 .outside { background: transparent; }
 .cell .num { position: absolute; top: 1px; left: 2px; font-size: calc(var(--cell) * .28);
@@ -84,7 +85,7 @@ main { display: flex; flex-wrap: wrap; gap: 1.5rem; align-items: flex-start; }
 .cell.wrong .let { color: #c00; }
 .cell.wrong { box-shadow: inset 0 0 0 2px #c00; }
 .cell.revealed .let { color: #1d4ed8; }
-.lists { display: flex; flex-wrap: wrap; gap: 1.5rem; max-width: 40rem; }
+.lists { flex: 1 1 20rem; display: flex; flex-wrap: wrap; gap: 1.5rem; max-width: 48rem; }
 .lists section { flex: 1 1 16rem; }
 .lists h2 { font-size: 1.1rem; margin: 0 0 .4rem; }
 .lists ol { list-style: none; padding: 0; margin: 0; }
@@ -426,7 +427,11 @@ std::string html_page(const Publication& p, const std::string& font) {
     data += "}";
 
     std::string people;
-    for (const std::string* f : {&p.author, &p.date, &p.copyright})
+    const std::string date = p.date.size() == 10 ? p.date.substr(8, 2) + "." +
+                                                       p.date.substr(5, 2) + "." +
+                                                       p.date.substr(0, 4)
+                                                 : p.date;
+    for (const std::string* f : {&p.author, &date, &p.copyright})
         if (!f->empty()) people += (people.empty() ? "" : " · ") + xml_escaped(*f);
 
     std::string out = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";

@@ -537,7 +537,7 @@ TEST(PublishHeader, TitleAndPeopleInEveryOutput) {
     }
     const std::string html = file_text(dir + "/ZIMA.html");
     EXPECT_NE(html.find("<title>Зимний &lt;кроссворд&gt;</title>"), std::string::npos);
-    EXPECT_NE(html.find("Анна Петрова · 2026-12-24 · © Газета «Вечер» &amp; Ко"),
+    EXPECT_NE(html.find("Анна Петрова · 24.12.2026 · © Газета «Вечер» &amp; Ко"),
               std::string::npos);
     const Result info = run_command("pdfinfo " + q(dir + "/ZIMA.pdf"));
     EXPECT_NE(info.output.find("Title:           Зимний <кроссворд>"), std::string::npos)
