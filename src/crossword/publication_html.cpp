@@ -52,11 +52,12 @@ void entries_json(std::string& out, const std::vector<PublishedEntry>& list) {
     out += "]";
 }
 
-// JSON inside a script element: "</" would end the element.
-std::string script_safe(std::string json) {
-    for (size_t at = 0; (at = json.find("</", at)) != std::string::npos; at += 3)
-        json.replace(at, 2, "<\\/");
-    return json;
+// JSON inside a script element: "</script" or "<!--" in a clue would end or
+// upset the element, so no '<' stands in it (it occurs only in strings).
+std::string script_safe(const std::string& json) {
+    std::string out;
+    for (const char c : json) out += c == '<' ? std::string("\\u003c") : std::string(1, c);
+    return out;
 }
 
 const char* const STYLE = R"CSS(
@@ -427,9 +428,8 @@ std::string html_page(const Publication& p, const std::string& font) {
     data += "}";
 
     std::string people;
-    const std::string date = p.date.size() == 10 ? p.date.substr(8, 2) + "." +
-                                                       p.date.substr(5, 2) + "." +
-                                                       p.date.substr(0, 4)
+    const std::string date = p.date.size() == 10 ? p.date.substr(8, 2) + "." + p.date.substr(5, 2) +
+                                                       "." + p.date.substr(0, 4)
                                                  : p.date;
     for (const std::string* f : {&p.author, &date, &p.copyright})
         if (!f->empty()) people += (people.empty() ? "" : " · ") + xml_escaped(*f);
