@@ -261,8 +261,10 @@ std::string answer_markup(const char* heading, const std::vector<PublishedEntry>
 }
 
 void header(Page& page, const Publication& p) {
-    show_text(page.cr, SANS, TITLE_SIZE, true, p.title, page.left(), page.y);
-    page.y += TITLE_SIZE * 1.45;
+    // A long title wraps within the margins.
+    Columns title(page, 1);
+    title.paragraph("<b>" + escaped(p.title) + "</b>", SANS, TITLE_SIZE, false, 0);
+    page.y = title.y + TITLE_SIZE * 0.25;
     std::string people = p.author;
     if (!p.date.empty()) people += (people.empty() ? "" : " · ") + printed_date(p.date);
     if (!people.empty()) {
