@@ -377,23 +377,27 @@ constexpr double MM = 72.0 / 25.4;
 TEST(PublishPdf, CellSizePaperAndAHeavierFrame) {
     const std::string dir = ragged_folder("pdf_layout", FILLED);
     const std::string crs = q(dir + "/ZIMA.CRS"), pdf = q(dir + "/out.pdf");
-    // The numbers 1 and 2 of the first row stand two cells apart.
-    auto cell_mm = [&](const std::string& args) {
-        EXPECT_EQ(tool("pdf " + crs + " -o " + pdf + " " + args).status, 0);
+    // The numbers 1 and 2 of the first row stand two cells apart (five in
+    // the long grid).
+    auto cell_mm = [&](const std::string& args, const std::string& of = "", double apart = 2) {
+        EXPECT_EQ(tool("pdf " + (of.empty() ? crs : of) + " -o " + pdf + " " + args).status, 0);
         const std::vector<PlacedWord> words = placed_words(pdf, 1);
         const PlacedWord* one = nullptr;
         for (const PlacedWord& w : words)
             if (w.text == "1" && (!one || w.y0 < one->y0)) one = &w;
         if (!one) return 0.0;
         for (const PlacedWord& w : words)
-            if (w.text == "2" && std::abs(w.y0 - one->y0) < 1) return (w.x0 - one->x0) / 2 / MM;
+            if (w.text == "2" && std::abs(w.y0 - one->y0) < 1) return (w.x0 - one->x0) / apart / MM;
         return 0.0;
     };
-    EXPECT_NEAR(cell_mm(""), 7.5, 0.05);
+    EXPECT_NEAR(cell_mm(""), 8, 0.05); // five columns
     EXPECT_NEAR(cell_mm("--cell-size 11"), 11, 0.05);
     // Never wider than the text block: 180 mm over five columns.
     EXPECT_NEAR(cell_mm("--cell-size 30"), 30, 0.05);
     EXPECT_NEAR(cell_mm("--cell-size 30 --paper a5"), (148 - 24) / 5.0, 0.05);
+    // 25 columns get 7 mm by default, on A4 and in its text width.
+    const std::string wide = q(long_folder("pdf_layout_long") + "/LONG.CRS");
+    EXPECT_NEAR(cell_mm("", wide, 5), 7, 0.05);
 
     for (const auto& [paper, size] :
          {std::pair{"a5", "419.528 x 595.276"}, std::pair{"letter", "612 x 792"}}) {

@@ -8,7 +8,7 @@ const char* const HELP =
     "usage: veldorankis-crossword pdf NAME.CRS [options]\n"
     "Writes a PDF for print (NAME.pdf by default): the title, the empty grid with\n"
     "its numbers, the clues across and down in columns, and the answers.\n"
-    "  --cell-size MM       the grid's cells (default 7.5; never wider than the text)\n"
+    "  --cell-size MM       the grid's cells (default 7 to 8; never wider than the text)\n"
     "  --paper a4|a5|letter the page (default a4)\n"
     "  --columns N          columns of the clue lists, 1 to 4 (default 2)\n"
     "  --answers key|page|none\n"

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double MM = 72.0 / 25.4;
-constexpr double DEFAULT_CELL_MM = 7.5;
 constexpr double GUTTER = 6 * MM;
 
 struct Paper {
@@ -336,7 +335,9 @@ void answer_key(Page& page, const Publication& p, double text_bottom) {
 double pdf_cell_mm(const Publication& p, const PdfLayout& layout) {
     const Paper& paper = paper_of(layout.paper);
     const double widest = (paper.w - 2 * paper.margin) / MM / p.width;
-    return std::min(layout.cell_mm > 0 ? layout.cell_mm : DEFAULT_CELL_MM, widest);
+    // 8 mm up to 9 columns, 7 mm from 21 on: a large grid still fits A4.
+    const double chosen = std::clamp(8 - (p.width - 9) / 12.0, 7.0, 8.0);
+    return std::min(layout.cell_mm > 0 ? layout.cell_mm : chosen, widest);
 }
 
 bool pdf_document(const Publication& p, const PdfLayout& layout, std::string& out,

@@ -17,8 +17,9 @@ struct PdfLayout {
     AnswerLayout answers = AnswerLayout::KEY;
 };
 
-// The cell the grid gets on the page, in millimetres: the given one or
-// 7.5 mm, never so large that the grid is wider than the text block.
+// The cell the grid gets on the page, in millimetres: the given one or 7 to
+// 8 mm by the grid's width, never so large that the grid is wider than the
+// text block.
 double pdf_cell_mm(const Publication& p, const PdfLayout& layout);
 
 // False with the reason in error when cairo fails.
