@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/files.h"
@@ -124,8 +125,8 @@ void remove_stale_temporaries(const std::string& folder, const std::string& targ
         const std::string path = folder + "/" + name;
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;
-        struct stat held {
-        }, named{};
+        struct stat held {};
+        struct stat named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
             same_file(held, named))
@@ -134,10 +135,20 @@ void remove_stale_temporaries(const std::string& folder, const std::string& targ
     }
 }
 
-mode_t new_file_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Six letters or digits, as is_our_temporary expects.
+std::string random_suffix() {
+    static constexpr char ALPHABET[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    uint8_t bytes[TEMP_RANDOM] = {};
+    if (::getentropy(bytes, sizeof bytes) != 0) {
+        const auto seed =
+            static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        for (size_t i = 0; i < TEMP_RANDOM; ++i) bytes[i] = static_cast<uint8_t>(seed >> (8 * i));
+    }
+    std::string out;
+    for (uint8_t b : bytes) out += ALPHABET[b % (sizeof ALPHABET - 1)];
+    return out;
 }
 
 bool sync_folder(const std::string& folder) {
@@ -243,22 +254,27 @@ bool OutputFile::open(const std::string& path, OutputLinks links) {
     direct_ = false;
     const std::string folder = folder_of(final_), name = name_of(final_);
     remove_stale_temporaries(folder, name);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        std::string pattern = folder + "/" + name + TEMP_INFIX + std::string(TEMP_RANDOM, 'X');
-        // Exclusive: a link or a file already standing at the name is never used.
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) return fail();
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        const std::string temp = folder + "/" + name + TEMP_INFIX + random_suffix();
+        // Exclusive: a link or a file already standing at the name is never
+        // used. Created as any new file is, so the umask gives its mode.
+        const int fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return fail();
+        }
         // Held to the end, so that another run's cleaning passes it by; a
         // cleaner that took it in between has removed the name: try again.
-        struct stat held {
-        }, named{};
+        struct stat held {};
+        struct stat named {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 &&
-            ::lstat(pattern.c_str(), &named) == 0 && same_file(held, named)) {
+            ::lstat(temp.c_str(), &named) == 0 && same_file(held, named)) {
             fd_ = fd;
-            temp_ = pattern;
-            break;
+            temp_ = temp;
+        } else {
+            ::close(fd);
         }
-        ::close(fd);
     }
     if (fd_ < 0) {
         errno = EEXIST;
@@ -271,8 +287,6 @@ bool OutputFile::open(const std::string& path, OutputLinks links) {
             // Not ours to give: the new file stays ours.
         }
         if (::fchmod(fd_, st.st_mode & 07777) != 0) return fail();
-    } else if (::fchmod(fd_, new_file_mode()) != 0) {
-        return fail();
     }
     return true;
 }
