@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -167,30 +168,53 @@ TEST(OutputFiles, StaleTemporariesOfTheTargetGoHeldOnesAndOthersStay) {
     EXPECT_EQ(read_file_text(folder + "/" + not_ours), "left");
 }
 
-// kill -9 at random moments of saving: the file is always the old crossword
-// or the new one, and the next save leaves no temporary behind.
-TEST(OutputFiles, KillNineDuringSavesLeavesOneWholeCrossword) {
-    const std::string folder = make_test_folder("out_kill"), path = folder + "/K.CRS";
+// kill -9 at random moments of writing a crossword, NET or a PDF: the file is
+// always a whole old one or a whole new one, and the next write leaves no
+// temporary behind.
+TEST(OutputFiles, KillNineDuringWritesLeavesOneWholeFile) {
     const Crossword a = crossword_of(5), b = crossword_of(9);
-    ASSERT_TRUE(write_crossword_file(path, a));
+    const std::vector<PrintedPage> one = {small_page()}, two = {small_page(), small_page()};
+    struct Writer {
+        const char* name;
+        std::function<bool(const std::string&, int)> write; // the i-th version
+        std::function<bool(const std::string&)> whole;
+    };
+    const Writer writers[] = {
+        {"K.CRS",
+         [&](const std::string& p, int i) { return write_crossword_file(p, i % 2 ? a : b); },
+         [&](const std::string& t) { return t == bytes_of(a) || t == bytes_of(b); }},
+        {"NET", [](const std::string& p, int i) { return write_net_file(p.c_str(), 3 + i % 2, 2); },
+         [](const std::string& t) {
+             return t.rfind("\nNN - 3 && 2\n", 0) == 0 || t.rfind("\nNN - 4 && 2\n", 0) == 0;
+         }},
+        {"K.pdf",
+         [&](const std::string& p, int i) { return write_pages_pdf(p, i % 2 ? one : two); },
+         [](const std::string& t) { return t.rfind("%PDF", 0) == 0 && t.find("%%EOF") != t.npos; }},
+    };
     std::mt19937 rng(7);
-    int left_behind = 0;
-    for (int trial = 0; trial < 60; ++trial) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            for (int i = 0;; ++i) write_crossword_file(path, i % 2 ? a : b);
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string folder = make_test_folder(std::string("out_kill_") + w.name);
+        const std::string path = folder + "/" + w.name;
+        ASSERT_TRUE(w.write(path, 0));
+        int left_behind = 0;
+        for (int trial = 0; trial < 40; ++trial) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (int i = 0;; i = (i + 1) % 2) w.write(path, i);
+            }
+            ::usleep(static_cast<useconds_t>(rng() % 4000));
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(w.whole(read_file_text(path))) << "trial " << trial;
+            left_behind += !others(folder, {w.name}).empty();
+            ASSERT_TRUE(w.write(path, 0));
+            ASSERT_EQ(others(folder, {w.name}), std::vector<std::string>{}) << "trial " << trial;
         }
-        ::usleep(static_cast<useconds_t>(rng() % 4000));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        const std::string now = read_file_text(path);
-        ASSERT_TRUE(now == bytes_of(a) || now == bytes_of(b)) << "trial " << trial;
-        left_behind += !others(folder, {"K.CRS"}).empty();
-        ASSERT_TRUE(write_crossword_file(path, a));
-        ASSERT_EQ(others(folder, {"K.CRS"}), std::vector<std::string>{}) << "trial " << trial;
+        std::printf("%s: %d of 40 kills left a temporary that the next write removed\n", w.name,
+                    left_behind);
     }
-    std::printf("%d of 60 kills left a temporary that the next save removed\n", left_behind);
 }
 
 TEST(OutputFiles, AnOutputNeverGoesOverAFileOfTheProgramsOwnFormats) {
