@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,7 +162,9 @@ TEST(NamedOutputs, APdfThatDoesNotFitTheDiskFailsAndKeepsTheEarlierOne) {
     // The tool.
     const CommandResult tool = run_command(PRINT_TOOL + " " + folder + "/LARGE.PRN " + pdf);
     EXPECT_NE(tool.status, 0) << tool.output;
-    EXPECT_NE(tool.output.find("cannot write"), std::string::npos) << tool.output;
+    EXPECT_NE(tool.output.find("cannot write " + pdf + ": " + std::strerror(ENOSPC)),
+              std::string::npos)
+        << tool.output;
     EXPECT_EQ(read_file_text(pdf), good);
 
     // The program's printer: a grid printed to that PDF says the printer failed.
