@@ -1,5 +1,6 @@
 // veldorankis-print: turns a raw printer file (the ESC/P bit images the
 // program sends to a dot-matrix printer) into PDF pages or PNG pictures.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,9 +51,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     PrinterSink sink(out);
+    errno = 0;
     const bool ok = sink.write(bytes.data(), bytes.size()) && sink.end_job();
     if (!ok) {
-        std::fprintf(stderr, "veldorankis-print: cannot write %s\n", out.c_str());
+        // The old file, if any, is left as it was.
+        std::fprintf(stderr, "veldorankis-print: cannot write %s%s%s\n", out.c_str(),
+                     errno ? ": " : "", errno ? std::strerror(errno) : "");
         return 1;
     }
     if (sink.pages_written() == 0) {

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "dictionary/dictionary_file.h"
+#include "platform/output_files.h"
 
 namespace {
 bool parse_uint(const std::string& s, uint32_t& v) {
@@ -124,12 +126,19 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         error = "--keys needs --headless";
         return false;
     }
-    // No output may go over a dictionary's file.
+    // No output may go over the dictionary or another file of the program's formats.
     const char* base = o.dictionary.empty() ? "WORDS" : o.dictionary.c_str();
+    std::vector<std::string> kept;
+    char word_file[128], text_file[128];
+    if (word_file_name(base, word_file)) {
+        text_file_name(word_file, text_file);
+        kept = {word_file, text_file};
+    }
     for (const std::string* out : {&o.trace_path, &o.printer}) {
         if (out->empty() || (*out)[0] == '|') continue;
-        if (would_overwrite_dictionary(out->c_str(), base)) {
-            error = *out + " is a dictionary file; it is left alone";
+        const std::string problem = output_path_problem(*out, OwnFormat::NONE, kept);
+        if (!problem.empty()) {
+            error = *out + " is left alone: " + problem;
             return false;
         }
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/output_files.h"
 
 namespace {
 
@@ -61,8 +62,28 @@ int16_t length_of(const SlotTable& t, int s) {
     return n > MAX_WORD_LENGTH ? MAX_WORD_LENGTH : n;
 }
 
-
 } // namespace
+
+bool fill_lists_valid(const FillState& f, int16_t slot_count) {
+    if (slot_count < 0 || slot_count > MAX_SLOTS) return false;
+    bool listed[MAX_SLOTS] = {};
+    const struct {
+        const int16_t* list;
+        int16_t count;
+    } lists[] = {{f.placed_list, f.placed_count},
+                 {f.pending_list, f.pending_count},
+                 {f.set_aside_list, f.set_aside_count}};
+    for (const auto& l : lists) {
+        if (l.count < 0 || l.count > slot_count) return false;
+        for (int i = 0; i < l.count; ++i) {
+            const int16_t s = l.list[i];
+            // A slot listed twice would be filled twice and another never.
+            if (s < 0 || s >= slot_count || listed[s]) return false;
+            listed[s] = true;
+        }
+    }
+    return true;
+}
 
 Crossword current_crossword() {
     return Crossword{grid, slot_table, fill_state};
@@ -127,7 +148,6 @@ CrosswordRead decode_crossword(const uint8_t* bytes, size_t size, Crossword& out
     if (size < static_cast<size_t>(CROSSWORD_MAGIC_SIZE) ||
         std::memcmp(bytes, CROSSWORD_MAGIC, CROSSWORD_MAGIC_SIZE) != 0)
         return CrosswordRead::WRONG_MAGIC;
-    if (size > LARGEST_FILE) return CrosswordRead::DAMAGED;
     // A scratch model: the caller's is written only when everything is valid.
     Crossword c{};
     c.grid = grid;
@@ -185,13 +205,8 @@ CrosswordRead decode_crossword(const uint8_t* bytes, size_t size, Crossword& out
             if (p < 0 || p >= t.length[s] || o < 0 || o >= n) return CrosswordRead::DAMAGED;
         }
     }
-    for (int i = 0; i < f.placed_count; ++i)
-        if (f.placed_list[i] < 0 || f.placed_list[i] >= n) return CrosswordRead::DAMAGED;
-    for (int i = 0; i < f.pending_count; ++i)
-        if (f.pending_list[i] < 0 || f.pending_list[i] >= n) return CrosswordRead::DAMAGED;
-    for (int i = 0; i < f.set_aside_count; ++i)
-        if (f.set_aside_list[i] < 0 || f.set_aside_list[i] >= n) return CrosswordRead::DAMAGED;
-    if (r.left != 0) return CrosswordRead::DAMAGED;
+    if (!fill_lists_valid(f, n)) return CrosswordRead::DAMAGED;
+    // Bytes after the records (padding a transfer added) are no part of the crossword.
     c.grid.grid_source = GRID_FROM_CROSSWORD;
     out = c;
     return CrosswordRead::OK;
@@ -202,8 +217,8 @@ CrosswordRead read_crossword_file(const std::string& path, Crossword& out) {
     if (::access(name.c_str(), F_OK) != 0) return CrosswordRead::NO_FILE;
     FILE* f = std::fopen(name.c_str(), "rb");
     if (!f) return CrosswordRead::OPEN_FAILED;
-    // One byte more than the largest file tells a file that is too long.
-    std::vector<uint8_t> bytes(LARGEST_FILE + 1);
+    // What follows the largest crossword is never looked at.
+    std::vector<uint8_t> bytes(LARGEST_FILE);
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
@@ -213,15 +228,12 @@ CrosswordRead read_crossword_file(const std::string& path, Crossword& out) {
 
 CrosswordWrite write_crossword_file_checked(const std::string& path, const Crossword& c) {
     const std::vector<uint8_t> bytes = encode_crossword(c);
-    const std::string target = resolve_file_name(path);
-    const std::string temp = target + ".new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return CrosswordWrite::CREATE_FAILED;
-    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok ? CrosswordWrite::OK : CrosswordWrite::WRITE_FAILED;
+    switch (write_output_file(resolve_file_name(path), bytes.data(), bytes.size())) {
+    case OutputWrite::OK: return CrosswordWrite::OK;
+    case OutputWrite::CREATE_FAILED: return CrosswordWrite::CREATE_FAILED;
+    case OutputWrite::WRITE_FAILED: break;
+    }
+    return CrosswordWrite::WRITE_FAILED;
 }
 
 bool write_crossword_file(const std::string& path, const Crossword& c) {

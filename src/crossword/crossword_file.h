@@ -37,19 +37,26 @@ enum class CrosswordRead : uint8_t {
     NO_FILE,     // nothing of that name
     OPEN_FAILED, // exists but cannot be read
     WRONG_MAGIC, // the first 6 bytes are not "Crswrd"
-    DAMAGED,     // short, too long, or beyond the model's limits
+    DAMAGED,     // short, beyond the model's limits, or its lists inconsistent
 };
 
-// Decodes a whole file. Only on OK is out written; it holds a model within
-// the limits (N <= 62, lengths 3..13, rows <= 23, widths <= 25).
+// The fill's lists as the fill keeps them: every count within the slot count,
+// every entry a slot, and no slot twice in a list or in two lists. The
+// program and every tool take a crossword only when this holds.
+bool fill_lists_valid(const FillState& f, int16_t slot_count);
+
+// Decodes a file. Only on OK is out written; it holds a model within the
+// limits (N <= 62, lengths 3..13, rows <= 23, widths <= 25) whose lists pass
+// fill_lists_valid. Bytes after the records are ignored.
 CrosswordRead decode_crossword(const uint8_t* bytes, size_t size, Crossword& out);
 
 // Reads path (found case-insensitively, as typed names are) into out.
 CrosswordRead read_crossword_file(const std::string& path, Crossword& out);
 
-// Writes c to path through a new file renamed into place, so a crash or a
-// full disk never leaves half a crossword where a good one was. False on any
-// failure, with nothing left behind but the old file.
+// Writes c to path (through a link, to the file it names, keeping its mode)
+// by the one write path, so a crash or a full disk never leaves half a
+// crossword where a good one was. False on any failure, with nothing left
+// behind but the old file.
 bool write_crossword_file(const std::string& path, const Crossword& c);
 
 enum class CrosswordWrite : uint8_t { OK, CREATE_FAILED, WRITE_FAILED };

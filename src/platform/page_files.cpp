@@ -5,8 +5,18 @@
 #include <png.h>
 
 #include <cstdio>
+#include <string>
+
+#include "platform/output_files.h"
 
 namespace {
+
+// cairo and libpng write into memory; the file is then written by the one
+// write path, whose failures (a full disk) are ours to see.
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int n) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), n);
+    return CAIRO_STATUS_SUCCESS;
+}
 
 constexpr double POINTS_PER_INCH = 72.0;
 
@@ -29,11 +39,11 @@ cairo_surface_t* page_image(const PrintedPage& page) {
 
 bool write_pages_pdf(const std::string& path, const std::vector<PrintedPage>& pages) {
     if (pages.empty()) return true;
-    const std::string temp = path + ".new";
+    std::string bytes;
     const double across = POINTS_PER_INCH / PAGE_DOTS_PER_INCH_ACROSS;
     const double down = POINTS_PER_INCH / PAGE_DOTS_PER_INCH_DOWN;
-    cairo_surface_t* pdf =
-        cairo_pdf_surface_create(temp.c_str(), pages[0].width * across, pages[0].height * down);
+    cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(
+        append_to_string, &bytes, pages[0].width * across, pages[0].height * down);
     bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
     if (ok) {
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, "veldorankis");
@@ -55,22 +65,24 @@ bool write_pages_pdf(const std::string& path, const std::vector<PrintedPage>& pa
         ok = ok && cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
     }
     cairo_surface_destroy(pdf);
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return ok && write_output_file(path, bytes.data(), bytes.size()) == OutputWrite::OK;
 }
 
 namespace {
 
+void append_png_bytes(png_structp png, png_bytep data, size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+
 // libpng reports errors by longjmp: this frame holds nothing that needs unwinding.
-bool write_png_rows(FILE* f, const PrintedPage& page, png_bytep row, size_t row_bytes) {
+bool write_png_rows(std::string* out, const PrintedPage& page, png_bytep row, size_t row_bytes) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, out, append_png_bytes, nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(page.width),
                  static_cast<png_uint_32>(page.height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -91,11 +103,10 @@ bool write_png_rows(FILE* f, const PrintedPage& page, png_bytep row, size_t row_
 } // namespace
 
 bool write_page_png(const std::string& path, const PrintedPage& page) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    std::string bytes;
     std::vector<png_byte> row(static_cast<size_t>(page.width + 7) / 8);
-    const bool ok = write_png_rows(f, page, row.data(), row.size());
-    return std::fclose(f) == 0 && ok;
+    return write_png_rows(&bytes, page, row.data(), row.size()) &&
+           write_output_file(path, bytes.data(), bytes.size()) == OutputWrite::OK;
 }
 
 std::string numbered_page_path(const std::string& path, int k) {

@@ -16,6 +16,7 @@
 #include "composition/fixture_dictionary.h"
 #include "composition/fixture_files.h"
 #include "composition/word_search.h"
+#include "crossword/crossword_file.h"
 #include "devices/screen.h"
 #include "grids/grid_drawing.h"
 #include "grids/library.h"
@@ -175,6 +176,8 @@ TEST_F(FillProperty, EveryRunCompletesOrStopsAtAReportedDeadEnd) {
             // Between runs each slot stands in exactly one list.
             EXPECT_EQ(f.set_aside_count, 0);
             EXPECT_EQ(f.pending_count + f.placed_count, slot_table.slot_count);
+            // What a save writes now, every crossword file's reader takes.
+            EXPECT_TRUE(fill_lists_valid(f, slot_table.slot_count));
             if (f.pending_count == 0) {
                 ++completed;
                 EXPECT_EQ(stops, 0);

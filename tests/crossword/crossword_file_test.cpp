@@ -2,6 +2,7 @@
 // its refusal of every damaged file without touching the caller's model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -92,18 +93,22 @@ Crossword random_crossword(std::mt19937& rng, int n) {
             }
         }
     }
+    // The slots dealt out to the three lists, each at most once, as the fill keeps them.
     FillState& f = c.fill_state;
+    std::vector<int16_t> order(static_cast<size_t>(n));
+    for (int s = 0; s < n; ++s) order[static_cast<size_t>(s)] = static_cast<int16_t>(s);
+    std::shuffle(order.begin(), order.end(), rng);
     f.placed_count = static_cast<int16_t>(pick(0, n));
-    f.pending_count = static_cast<int16_t>(pick(0, n));
-    f.set_aside_count = static_cast<int16_t>(pick(0, n));
-    for (int s = 0; s < MAX_SLOTS; ++s) {
-        f.placed_list[s] =
-            static_cast<int16_t>(s < f.placed_count ? pick(0, n - 1) : pick(-9, 999));
-        f.pending_list[s] =
-            static_cast<int16_t>(s < f.pending_count ? pick(0, n - 1) : pick(-9, 999));
-        f.set_aside_list[s] =
-            static_cast<int16_t>(s < f.set_aside_count ? pick(0, n - 1) : pick(-9, 999));
-    }
+    f.pending_count = static_cast<int16_t>(pick(0, n - f.placed_count));
+    f.set_aside_count = static_cast<int16_t>(pick(0, n - f.placed_count - f.pending_count));
+    size_t dealt = 0;
+    auto deal = [&](int16_t* list, int16_t count) {
+        for (int s = 0; s < MAX_SLOTS; ++s)
+            list[s] = static_cast<int16_t>(s < count ? order[dealt++] : pick(-9, 999));
+    };
+    deal(f.placed_list, f.placed_count);
+    deal(f.pending_list, f.pending_count);
+    deal(f.set_aside_list, f.set_aside_count);
     return c;
 }
 
@@ -146,7 +151,7 @@ TEST(CrosswordFile, EncodesFieldByFieldAndReadsBackEveryEntry) {
     }
 }
 
-TEST(CrosswordFile, RefusesEveryTruncationAndExtensionLeavingTheModel) {
+TEST(CrosswordFile, RefusesEveryTruncationLeavingTheModelAndIgnoresWhatFollowsTheRecords) {
     std::mt19937 rng(5);
     const Crossword c = random_crossword(rng, 9);
     std::vector<uint8_t> bytes = encode_crossword(c);
@@ -157,10 +162,22 @@ TEST(CrosswordFile, RefusesEveryTruncationAndExtensionLeavingTheModel) {
         EXPECT_EQ(r, len < 6 ? CrosswordRead::WRONG_MAGIC : CrosswordRead::DAMAGED) << len;
         expect_untouched(out);
     }
-    bytes.push_back(0);
+    // Padding a transfer added: one byte, a block of end-of-file marks, more than a whole file.
+    for (const std::string& tail :
+         {std::string(1, '\0'), std::string(127, '\x1A'), std::string(6000, 'x')}) {
+        std::vector<uint8_t> padded = bytes;
+        padded.insert(padded.end(), tail.begin(), tail.end());
+        Crossword out = sentinel();
+        ASSERT_EQ(decode_crossword(padded.data(), padded.size(), out), CrosswordRead::OK)
+            << tail.size();
+        EXPECT_EQ(encode_crossword(out), bytes);
+    }
+    const std::string folder = make_test_folder("crs_padded");
+    write_file_text(folder + "/PAD.CRS",
+                    std::string(bytes.begin(), bytes.end()) + std::string(3000, '\0'));
     Crossword out = sentinel();
-    EXPECT_EQ(decode_crossword(bytes.data(), bytes.size(), out), CrosswordRead::DAMAGED);
-    expect_untouched(out);
+    ASSERT_EQ(read_crossword_file(folder + "/PAD.CRS", out), CrosswordRead::OK);
+    EXPECT_EQ(encode_crossword(out), bytes);
 }
 
 TEST(CrosswordFile, RefusesCountsBeyondTheLimits) {
@@ -183,6 +200,31 @@ TEST(CrosswordFile, RefusesCountsBeyondTheLimits) {
          [](Crossword& c) {
              c.fill_state.pending_count = 1;
              c.fill_state.pending_list[0] = 4;
+         }},
+        // The fill keeps every slot in one list at most: a slot twice is filled twice.
+        {"placed names a slot twice",
+         [](Crossword& c) {
+             c.fill_state = FillState{};
+             c.fill_state.placed_count = 4;
+             const int16_t twice[] = {0, 1, 2, 2}; // and 3 nowhere
+             std::copy(twice, twice + 4, c.fill_state.placed_list);
+         }},
+        {"a slot pending and set aside",
+         [](Crossword& c) {
+             c.fill_state = FillState{};
+             c.fill_state.pending_count = 2;
+             c.fill_state.pending_list[0] = 0;
+             c.fill_state.pending_list[1] = 3;
+             c.fill_state.set_aside_count = 1;
+             c.fill_state.set_aside_list[0] = 3;
+         }},
+        {"a slot placed and pending",
+         [](Crossword& c) {
+             c.fill_state = FillState{};
+             c.fill_state.placed_count = 1;
+             c.fill_state.placed_list[0] = 1;
+             c.fill_state.pending_count = 4;
+             for (int16_t s = 0; s < 4; ++s) c.fill_state.pending_list[s] = s;
          }},
         {"crossing slot out of range",
          [](Crossword& c) {
@@ -239,7 +281,11 @@ TEST(CrosswordFile, RandomBytesNeverGiveAModelBeyondTheLimits) {
             ASSERT_GE(t.length[s], 3);
             ASSERT_LE(t.length[s], 13);
         }
-        EXPECT_EQ(encode_crossword(out), bytes);
+        // Whatever follows the records is left out.
+        const std::vector<uint8_t> back = encode_crossword(out);
+        ASSERT_LE(back.size(), bytes.size());
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), bytes.begin()));
+        EXPECT_TRUE(fill_lists_valid(out.fill_state, t.slot_count));
     }
 }
 

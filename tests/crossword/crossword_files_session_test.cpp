@@ -59,7 +59,8 @@ TEST(CrosswordFilesSession, SaveLoadAndSaveAgainGiveTheSameBytes) {
     EXPECT_EQ(bytes_of(folder + "/B.CRS"), a);
     EXPECT_EQ(bytes_of(folder + "/A.CRS.CRS"), a) << "a typed extension gets .CRS once more";
     for (const auto& e : fs::directory_iterator(folder))
-        EXPECT_NE(e.path().extension(), ".new") << "no temporary file is left";
+        EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos)
+            << "no temporary file is left";
 }
 
 TEST(CrosswordFilesSession, DamagedFilesAreRefusedAndTheCrosswordStays) {
@@ -76,7 +77,23 @@ TEST(CrosswordFilesSession, DamagedFilesAreRefusedAndTheCrosswordStays) {
     for (const std::string& l : r.trace)
         if (l == "10 336 15 own \"Jib,rf xntybz dfhbfynf !\"") ++messages;
     EXPECT_EQ(messages, 2);
-    EXPECT_EQ(bytes_of(folder + "/AFTER.CRS"), bytes_of(folder + "/A.CRS"));
+    const std::vector<uint8_t> a = bytes_of(folder + "/A.CRS");
+    EXPECT_EQ(bytes_of(folder + "/AFTER.CRS"), a);
+
+    // A placed list that names its first slot twice is refused; padding after
+    // the records is no damage.
+    std::string twice(a.begin(), a.end());
+    const size_t placed = 641 + 12 * static_cast<size_t>(i16_at(a, 633));
+    twice[placed + 2] = twice[placed], twice[placed + 3] = twice[placed + 1];
+    write_file_text(folder + "/TWICE.CRS", twice);
+    write_file_text(folder + "/PADDED.CRS",
+                    std::string(a.begin(), a.end()) + std::string(512, '\0'));
+    const HeadlessRun again =
+        run(folder, MENU + LOAD + named("TWICE") + "Enter wait 1 " + named("PADDED") +
+                        "Enter wait 1 " + SAVE + named("BACK") + QUIT);
+    ASSERT_EQ(again.status, 0) << again.stderr_text;
+    EXPECT_TRUE(again.trace_has("10 336 15 own \"Jib,rf xntybz dfhbfynf !\""));
+    EXPECT_EQ(bytes_of(folder + "/BACK.CRS"), a);
 }
 
 TEST(CrosswordFilesSession, DeleteRefusesAFileThatIsNoCrossword) {

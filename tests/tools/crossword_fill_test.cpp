@@ -122,6 +122,21 @@ TEST_F(CrosswordFillTool, StopsAtTheTimeLimitWithoutWriting) {
 
 TEST_F(CrosswordFillTool, BadUseSaysWhyWithStatus2) {
     const std::string out = " -o " + folder_ + "/OUT.CRS";
+    // A placed list that names slot 0 twice and slot 1 never.
+    use_library();
+    ASSERT_EQ(read_library_grid(library_file, 1, false), LibraryStatus::OK);
+    ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+    Crossword c = current_crossword();
+    const int16_t n = slot_table.slot_count;
+    c.fill_state.placed_count = 2;
+    c.fill_state.placed_list[0] = c.fill_state.placed_list[1] = 0;
+    c.fill_state.pending_count = static_cast<int16_t>(n - 2);
+    for (int16_t s = 2; s < n; ++s) c.fill_state.pending_list[s - 2] = s;
+    const std::vector<uint8_t> twice = encode_crossword(c);
+    {
+        std::ofstream f(folder_ + "/TWICE.CRS", std::ios::binary);
+        f.write(reinterpret_cast<const char*>(twice.data()), std::streamsize(twice.size()));
+    }
     const struct {
         std::string args, says;
     } cases[] = {
@@ -130,6 +145,7 @@ TEST_F(CrosswordFillTool, BadUseSaysWhyWithStatus2) {
         {grid_args(1) + " --colour red" + out, "unknown option --colour"},
         {grid_args(1) + " --seed many" + out, "--seed needs a number"},
         {folder_ + "/NONE.CRS" + out, "no such file"},
+        {folder_ + "/TWICE.CRS --dictionary " + folder_ + "/D" + out, "damaged crossword file"},
         {grid_args(77) + out, "has no grid of that number"},
         {"--grid 1 --library " + FIXTURE_LIBRARY + " --dictionary " + folder_ + "/NONE" + out,
          "cannot open the dictionary"},

@@ -2,6 +2,7 @@
 // a library grid with the strong engine and writes a crossword the program
 // loads. Exit status 0 filled, 1 no fill exists, 2 bad use or files, 3 the
 // time limit was reached.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "grids/grid.h"
 #include "grids/library.h"
 #include "grids/slots.h"
+#include "platform/output_files.h"
 
 namespace {
 
@@ -100,6 +102,15 @@ int parse_fill_args(int argc, char** argv, FillArgs& a) {
     std::error_code e;
     if (a.output != "-" && !a.input.empty() && std::filesystem::equivalent(a.input, a.output, e))
         return bad_use("-o " + a.output + " is the crossword being filled; give another name");
+    if (a.output != "-") {
+        // Another crossword may be replaced; a dictionary, the library or any other file of
+        // the program's own is never.
+        const std::string problem =
+            output_path_problem(a.output, OwnFormat::CROSSWORD, {a.input, a.library});
+        if (!problem.empty())
+            return bad_use("will not write over " + a.output + ": " + problem +
+                           "; give another name");
+    }
     return -1;
 }
 
@@ -229,7 +240,8 @@ int fill_command(int argc, char** argv) {
             return EXIT_FILLED;
         }
         if (!write_crossword_file(a.output, current_crossword())) {
-            std::fprintf(stderr, "veldorankis-crossword fill: cannot write %s\n", a.output.c_str());
+            std::fprintf(stderr, "veldorankis-crossword fill: cannot write %s: %s\n",
+                         a.output.c_str(), std::strerror(errno));
             return EXIT_BAD_USE;
         }
         std::printf("filled %d slots in %.3f s: %s\n", variables, seconds, a.output.c_str());

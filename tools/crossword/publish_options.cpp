@@ -13,6 +13,7 @@
 
 #include "dictionary/dictionary_file.h"
 #include "platform/files.h"
+#include "platform/output_files.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ const char* read_failure(CrosswordRead r) {
     case CrosswordRead::WRONG_MAGIC:
         return "is no crossword file (it does not begin with \"Crswrd\")";
     case CrosswordRead::DAMAGED:
-        return "is damaged (cut short, too long, or beyond the limits of a crossword)";
+        return "is damaged (cut short, beyond the limits of a crossword, or its fill lists "
+               "name a slot twice)";
     }
     return "cannot be read";
 }
@@ -136,11 +138,6 @@ bool attach_dictionary_texts(const PublishOptions& o, const Crossword& c, Public
     for (const std::string& w : warnings)
         std::fprintf(stderr, "veldorankis-crossword: warning: %s\n", w.c_str());
     return true;
-}
-
-bool same_file(const struct stat& a, const std::string& path) {
-    struct stat b {};
-    return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool valid_date(const std::string& s) {
@@ -310,48 +307,17 @@ bool write_publication(const PublishOptions& o, const std::string& bytes) {
         return true;
     }
     const std::string out = o.output.empty() ? default_output(o) : o.output;
-    std::string target = out;
-    struct stat st {};
-    // A name that differs from the crossword's only in case is taken for it,
-    // as the program would take it.
-    if (stat(resolve_file_name(out).c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            tell_error("cannot write " + out + ": it is a folder");
-            return false;
-        }
-        std::vector<std::string> kept = dictionary_files(dictionary_base(o));
-        kept.insert(kept.begin(), resolve_file_name(o.crossword));
-        for (const std::string& k : kept)
-            if (same_file(st, k)) {
-                tell_error("will not write over " + k + "; choose another output with -o");
-                return false;
-            }
-        // Through a link to the file it names, not over the link.
-        struct stat link {};
-        if (lstat(out.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-            if (char* real = realpath(out.c_str(), nullptr)) {
-                target = real;
-                std::free(real);
-            }
-    }
-    std::string temp = target + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back(0);
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        tell_error("cannot write " + out + ": " + std::strerror(errno));
+    // The crossword and its dictionary are never written over, under any name.
+    std::vector<std::string> kept = dictionary_files(dictionary_base(o));
+    kept.insert(kept.begin(), o.crossword);
+    const std::string problem = output_path_problem(out, OwnFormat::NONE, kept);
+    if (!problem.empty()) {
+        tell_error("will not write over " + out + ": " + problem +
+                   "; choose another output with -o");
         return false;
     }
-    temp = name.data();
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0 && write_all(fd, bytes.data(), bytes.size());
-    int e = errno;
-    if (close(fd) != 0 && ok) ok = false, e = errno;
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false, e = errno;
-    if (!ok) {
-        unlink(temp.c_str());
-        tell_error("cannot write " + out + ": " + std::strerror(e));
+    if (write_output_file(out, bytes.data(), bytes.size()) != OutputWrite::OK) {
+        tell_error("cannot write " + out + ": " + std::strerror(errno));
         return false;
     }
     return true;

@@ -52,8 +52,9 @@ int parse_publish_options(int argc, char** argv, bool takes_solution, const char
 // been told on standard error.
 bool load_publication(const PublishOptions& o, Publication& p);
 
-// Writes bytes to the output (a new file renamed into place, so a failed
-// write leaves any earlier file as it was). False after telling why.
+// Writes bytes to the output through the one write path (a failed write
+// leaves any earlier file as it was), never over the crossword, its
+// dictionary or another file of the program's formats. False after telling why.
 bool write_publication(const PublishOptions& o, const std::string& bytes);
 
 // Prints "veldorankis-crossword: " and the message on standard error.

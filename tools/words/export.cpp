@@ -4,8 +4,11 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "data/cyrillic.h"
+#include "platform/output_files.h"
 #include "words.h"
 
 namespace {
@@ -21,11 +24,17 @@ int export_list(const char* base, const char* out_path) {
     if (open_for_reading(base)) return 1;
     std::ofstream file;
     if (out_path) {
-        if (would_overwrite_dictionary(out_path, base)) {
+        std::vector<std::string> kept;
+        char word_file[128], text_file[128];
+        if (word_file_name(base, word_file)) {
+            text_file_name(word_file, text_file);
+            kept = {word_file, text_file};
+        }
+        const std::string problem = output_path_problem(out_path, OwnFormat::NONE, kept);
+        if (!problem.empty()) {
             std::fprintf(stderr,
-                         "veldorankis-words: %s is a dictionary file; it is left alone. Choose "
-                         "another output.\n",
-                         out_path);
+                         "veldorankis-words: %s is left alone: %s. Choose another output.\n",
+                         out_path, problem.c_str());
             close_dictionary_files();
             return 1;
         }
