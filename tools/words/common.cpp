@@ -34,6 +34,9 @@ const char* status_text(DictionaryStatus st) {
                "dot is taken); choose a name without that";
     case DictionaryStatus::RELAYOUT_UNFINISHED:
         return "an interrupted re-layout could not be finished (no write access to its folder?)";
+    case DictionaryStatus::LOCK_FAILED:
+        return "its folder cannot lock files and no lock file can be made beside it; opened for "
+               "nobody";
     }
     return "failed";
 }
