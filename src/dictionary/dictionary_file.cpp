@@ -54,6 +54,9 @@ bool read_only = false;
 bool text_busy = false;
 bool text_file_created = false;
 char created_text_path[128];
+// A new dictionary's text file still under its temporary name, to be named
+// with the word file once its records are written.
+bool text_name_pending = false;
 // A new word file just made, before it takes the place of word_fd, and the
 // lock file taken for it.
 int new_word_fd = -1;
@@ -773,7 +776,7 @@ DictionaryStatus finish_new_word_file() {
     return DictionaryStatus::OK;
 }
 
-bool create_new_text_file() {
+bool create_new_text_file(bool name_at_once) {
     const std::string temp = std::string(word_path) + NEW_TEXT_SUFFIX;
     int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
@@ -781,7 +784,8 @@ bool create_new_text_file() {
     for (int s = 0; s < SECTION_COUNT; ++s) slots += section_capacity(s);
     bool made = take_lock(fd, LOCK_EX) && extend_file(fd, slots * CLUE_RECORD_SIZE);
     crash_point("text-file-made");
-    if (made && !relayout) {
+    text_name_pending = made && !relayout && !name_at_once;
+    if (made && !relayout && name_at_once) {
         // A new dictionary's text file takes its name at once: a name that
         // cannot be given (a folder there) is a text file that cannot be made.
         // Another word file that appeared meanwhile may have taken the name.
@@ -809,6 +813,24 @@ bool create_new_text_file() {
 
 bool keep_new_dictionary() {
     if (!creating || relayout) return false;
+    // The texts on the disk before either name says the dictionary is there.
+    if (text_fd >= 0 && text_file_created && fdatasync(text_fd) != 0) {
+        abandon_new_dictionary();
+        return false;
+    }
+    if (text_name_pending) {
+        const std::string text_temp = std::string(word_path) + NEW_TEXT_SUFFIX;
+        const std::string target = resolve_file_name(text_path);
+        if (text_file_taken(text_path, word_path) ||
+            rename(text_temp.c_str(), target.c_str()) != 0) {
+            abandon_new_dictionary();
+            return false;
+        }
+        text_name_pending = false;
+        std::memcpy(created_text_path, target.c_str(),
+                    std::min(target.size() + 1, sizeof created_text_path));
+        created_text_path[sizeof created_text_path - 1] = 0;
+    }
     crash_point("before-word-file-named");
     const std::string temp = std::string(word_path) + NEW_WORD_SUFFIX;
     if (fdatasync(word_fd) != 0 || rename(temp.c_str(), word_path) != 0) {
@@ -828,7 +850,7 @@ void abandon_new_dictionary() {
     if (text_file_created) {
         detach_text_file();
         // A new dictionary's text file is already in place; a re-layout's is not.
-        if (relayout)
+        if (relayout || text_name_pending)
             unlink((std::string(word_path) + NEW_TEXT_SUFFIX).c_str());
         else
             unlink(created_text_path);
@@ -840,6 +862,7 @@ void abandon_new_dictionary() {
     creating = false;
     relayout = false;
     text_file_created = false;
+    text_name_pending = false;
 }
 
 bool creating_new_dictionary() {

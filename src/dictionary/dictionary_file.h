@@ -144,7 +144,9 @@ DictionaryStatus begin_new_dictionary(const char* base);
 DictionaryStatus finish_new_word_file();
 // Creates and extends the new text file and attaches it; false on failure
 // (nothing is left behind then).
-bool create_new_text_file();
+// Without name_at_once the text file keeps its temporary name until
+// keep_new_dictionary, so that it takes its name only with its records written.
+bool create_new_text_file(bool name_at_once = true);
 // The new dictionary is complete: its word file is renamed into place, and
 // from now on it is closed like any other. False (and nothing left) when the
 // rename fails.
