@@ -249,12 +249,14 @@ void merge_dictionary() {
                 show_message(WORD_READ_FAILED);
                 exit_program();
             }
-            char text[CLUE_RECORD_SIZE] = {};
-            if (copy_texts) source.read_clue(s, i, text);
+            // The word counts as merged before its text is read, so that the
+            // orderly exit at a read message keeps it (with the empty text a
+            // failed read gives). Without source texts the slot may still hold
+            // a deleted word's text.
             change.set_word(s, into.word_count, word);
-            // Without source texts the slot may still hold a deleted word's text.
-            if (dictionary.has_clues) change.set_clue(s, into.word_count, text);
+            if (dictionary.has_clues) change.set_clue(s, into.word_count, "");
             ++into.word_count;
+            if (copy_texts) source.read_clue(s, i, change.clues.back().text);
         }
         into.change_date = today;
     }

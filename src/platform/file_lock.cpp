@@ -15,15 +15,13 @@
 
 namespace {
 
+// Read at every attempt, so that a test can switch it within one process.
 int faked_lock_error() {
-    static const int e = [] {
-        const char* v = std::getenv("VELDORANKIS_LOCK_ERROR");
-        if (!v) return 0;
-        if (std::strcmp(v, "ENOLCK") == 0) return ENOLCK;
-        if (std::strcmp(v, "EOPNOTSUPP") == 0) return EOPNOTSUPP;
-        return 0;
-    }();
-    return e;
+    const char* v = std::getenv("VELDORANKIS_LOCK_ERROR");
+    if (!v) return 0;
+    if (std::strcmp(v, "ENOLCK") == 0) return ENOLCK;
+    if (std::strcmp(v, "EOPNOTSUPP") == 0) return EOPNOTSUPP;
+    return 0;
 }
 
 std::string this_host() {
@@ -69,8 +67,8 @@ bool holder_alive(const std::string& lock) {
 } // namespace
 
 LockResult try_flock(int fd, int op) {
-    if (faked_lock_error()) {
-        errno = faked_lock_error();
+    if (const int e = faked_lock_error()) {
+        errno = e;
         return LockResult::UNSUPPORTED;
     }
     while (flock(fd, op | LOCK_NB) != 0) {

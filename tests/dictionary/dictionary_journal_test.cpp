@@ -1,0 +1,330 @@
+// A journal is applied only to the files it was written for, stays inside
+// what the catalogue addresses, is read in memory by readers, and its
+// temporaries never follow a link; locks hold where flock does not.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+
+#include "dictionary/decoded_dictionary.h"
+#include "dictionary/dictionary_file.h"
+#include "dictionary/dictionary_journal.h"
+#include "platform/file_lock.h"
+#include "support/dictionary_fixture.h"
+#include "support/headless_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void die_on_failure(DictionaryFailure) {
+    _exit(3);
+}
+
+TestDictionary three_words() {
+    TestDictionary d;
+    d.words[0] = {"AAA", "BBB", "CCC"};
+    d.clues[0] = {"Text AAA", "Text BBB", "Text CCC"};
+    return d;
+}
+
+// A child deletes AAA (CCC moves into its slot, with its text) and is killed
+// with the journal in place, before any of it reached the files.
+void leave_journal(const std::string& base) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        set_dictionary_failure_handler(die_on_failure);
+        if (open_dictionary_files(base.c_str()) != DictionaryStatus::OK) _exit(4);
+        DictionaryChange change;
+        change.set_word(0, 0, "CCC");
+        change.set_clue(0, 0, "Text CCC");
+        change.sections[0].word_count = 2;
+        setenv("VELDORANKIS_CRASH_AT", "journal-in-place", 1);
+        commit_change(change);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(fs::exists(base + ".JNL"));
+}
+
+// Both files: closing leaves the text file attached otherwise.
+void close_all() {
+    close_dictionary_files();
+    detach_text_file();
+}
+
+std::vector<std::string> words_read(int s) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < dictionary.sections[s].word_count; ++i) out.push_back(read_word(s, i));
+    return out;
+}
+
+// A backup put back beside a crash's journal keeps its words: the journal
+// is set aside by an opening for update and ignored by a reader.
+TEST(DictionaryJournal, AJournalOfOtherFilesIsNeverApplied) {
+    TestDictionary backup;
+    backup.words[0] = {"XYZ", "UVW", "RST", "OPQ"};
+    backup.clues[0] = {"One", "Two", "Three", "Four"};
+    struct Case {
+        const char* what;
+        TestDictionary put_back;
+        size_t text_size; // the text file cut to this, if not 0
+    };
+    const Case cases[] = {{"another catalogue", backup, 0},
+                          {"the same catalogue, a shorter text file", three_words(), 128}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = make_test_folder("other" + std::to_string(n++));
+        const std::string base = folder + "/WORDS";
+        write_test_dictionary(folder, three_words());
+        leave_journal(base);
+        write_test_dictionary(folder, c.put_back);
+        if (c.text_size) fs::resize_file(base + ".DSC", c.text_size);
+        const std::string wrd = read_file_text(base + ".WRD"), dsc = read_file_text(base + ".DSC");
+
+        ASSERT_EQ(open_dictionary_files(base.c_str(), OpenMode::READ_ONLY), DictionaryStatus::OK);
+        EXPECT_EQ(last_journal_outcome(), JournalOutcome::NOT_MATCHING);
+        EXPECT_EQ(words_read(0), c.put_back.words[0]);
+        close_all();
+        EXPECT_TRUE(fs::exists(base + ".JNL"));
+
+        ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+        EXPECT_EQ(last_journal_outcome(), JournalOutcome::SET_ASIDE);
+        EXPECT_EQ(journal_set_aside_name(), base + ".JNL.unmatched");
+        EXPECT_EQ(words_read(0), c.put_back.words[0]);
+        close_all();
+        EXPECT_FALSE(fs::exists(base + ".JNL"));
+        EXPECT_TRUE(fs::exists(base + ".JNL.unmatched"));
+        EXPECT_EQ(read_file_text(base + ".WRD"), wrd);
+        EXPECT_EQ(read_file_text(base + ".DSC"), dsc);
+    }
+}
+
+// A reader sees the change a crash left unfinished, in memory: the files
+// and the journal stay exactly as they are until an opening for update.
+TEST(DictionaryJournal, AReaderSeesTheJournalsChangeWithoutWriting) {
+    const std::string folder = make_test_folder("reader");
+    const std::string base = folder + "/WORDS";
+    write_test_dictionary(folder, three_words());
+    leave_journal(base);
+    const std::string wrd = read_file_text(base + ".WRD"), dsc = read_file_text(base + ".DSC"),
+                      jnl = read_file_text(base + ".JNL");
+    ASSERT_EQ(open_dictionary_files(base.c_str(), OpenMode::READ_ONLY), DictionaryStatus::OK);
+    EXPECT_EQ(last_journal_outcome(), JournalOutcome::IN_MEMORY);
+    EXPECT_EQ(words_read(0), (std::vector<std::string>{"CCC", "BBB"}));
+    EXPECT_STREQ(read_clue(0, 0), "Text CCC");
+    EXPECT_STREQ(read_clue(0, 1), "Text BBB");
+    close_all();
+    EXPECT_EQ(read_file_text(base + ".WRD"), wrd);
+    EXPECT_EQ(read_file_text(base + ".DSC"), dsc);
+    EXPECT_EQ(read_file_text(base + ".JNL"), jnl);
+
+    ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+    EXPECT_EQ(last_journal_outcome(), JournalOutcome::FINISHED);
+    close_all();
+    const DecodedDictionary after = decode_folder(folder);
+    EXPECT_EQ(after.sections[0].words, (std::vector<std::string>{"CCC", "BBB"}));
+    EXPECT_EQ(after.sections[0].texts, (std::vector<std::string>{"Text CCC", "Text BBB"}));
+}
+
+uint32_t fnv1a(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+// The journal with its first record rewritten, checksum made right again.
+std::string with_first_record(const std::string& journal, uint8_t file, uint32_t offset) {
+    constexpr size_t FIRST = 4 + 4 + 4 + 159 + 4;
+    std::string body = journal.substr(0, journal.size() - 8);
+    body[FIRST] = static_cast<char>(file);
+    for (int k = 0; k < 4; ++k) body[FIRST + 1 + k] = static_cast<char>(offset >> (8 * k));
+    const uint32_t sum = fnv1a(body);
+    for (int k = 0; k < 4; ++k) body += static_cast<char>(sum >> (8 * k));
+    return body + "Done";
+}
+
+// A whole journal whose writes fall outside the dictionary is invalid: set
+// aside, and no file grows by a byte.
+TEST(DictionaryJournal, RecordsOutsideTheCatalogueMakeAJournalInvalid) {
+    struct Case {
+        const char* what;
+        uint8_t file;
+        uint32_t offset;
+    };
+    const Case cases[] = {
+        {"beyond 65,536 blocks", 0, 65536u * 512u},
+        {"beyond the word file's blocks", 0, 12u * 512u},
+        {"beyond the text file's records", 1, 12000u * 64u},
+        {"far beyond everything", 0, 0xFFFFFF00u},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = make_test_folder("bounds" + std::to_string(n++));
+        const std::string base = folder + "/WORDS";
+        write_test_dictionary(folder, three_words());
+        leave_journal(base);
+        write_file_text(base + ".JNL",
+                        with_first_record(read_file_text(base + ".JNL"), c.file, c.offset));
+        const auto wrd_size = fs::file_size(base + ".WRD"), dsc_size = fs::file_size(base + ".DSC");
+        ASSERT_EQ(open_dictionary_files(base.c_str(), OpenMode::READ_ONLY), DictionaryStatus::OK);
+        EXPECT_EQ(last_journal_outcome(), JournalOutcome::NOT_MATCHING);
+        close_all();
+        ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+        EXPECT_EQ(last_journal_outcome(), JournalOutcome::SET_ASIDE);
+        EXPECT_EQ(words_read(0), three_words().words[0]);
+        close_all();
+        EXPECT_EQ(fs::file_size(base + ".WRD"), wrd_size);
+        EXPECT_EQ(fs::file_size(base + ".DSC"), dsc_size);
+    }
+}
+
+// Names a journal was written under before: a planted link there is never
+// followed, and stale temporaries of a killed run go at the next opening
+// unless a living process holds them.
+TEST(DictionaryJournal, TemporariesNeverFollowLinksAndStaleOnesGo) {
+    const std::string folder = make_test_folder("temps");
+    const std::string base = folder + "/WORDS";
+    write_test_dictionary(folder, three_words());
+    write_file_text(folder + "/victim", "precious");
+    fs::create_symlink(folder + "/victim", base + ".JNL~");
+    write_file_text(base + ".JNL~a1B2c3", "left by a kill");
+    write_file_text(base + ".JNL~held01", "being written");
+    write_file_text(base + ".JNL~notours", "someone else's");
+    const int held = open((base + ".JNL~held01").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    set_dictionary_failure_handler(die_on_failure);
+    ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+    DictionaryChange change;
+    change.set_word(0, 0, "CCC");
+    change.set_clue(0, 0, "Text CCC");
+    change.sections[0].word_count = 2;
+    EXPECT_TRUE(commit_change(change));
+    close_all();
+    close(held);
+
+    EXPECT_EQ(read_file_text(folder + "/victim"), "precious");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(base + ".JNL~")));
+    EXPECT_FALSE(fs::exists(base + ".JNL~a1B2c3"));
+    EXPECT_TRUE(fs::exists(base + ".JNL~held01"));
+    EXPECT_TRUE(fs::exists(base + ".JNL~notours"));
+    EXPECT_EQ(decode_folder(folder).sections[0].words, (std::vector<std::string>{"CCC", "BBB"}));
+}
+
+// Runs f in a child as the unprivileged user; its exit status.
+template <typename F> int as_nobody(F f) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(121);
+        _exit(f());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A folder that cannot be written, with files that can: a change says the
+// folder is the trouble and leaves everything as it was.
+TEST(DictionaryJournal, AChangeInAFolderThatCannotBeWrittenChangesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = make_public_test_folder("locked-folder");
+    const std::string base = folder + "/WORDS";
+    write_test_dictionary(folder, three_words());
+    chmod((base + ".WRD").c_str(), 0666);
+    chmod((base + ".DSC").c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+    const std::string wrd = read_file_text(base + ".WRD");
+    EXPECT_EQ(as_nobody([&] {
+                  set_dictionary_failure_handler(die_on_failure);
+                  if (open_dictionary_files(base.c_str()) != DictionaryStatus::OK) return 4;
+                  DictionaryChange change;
+                  change.set_word(0, 0, "CCC");
+                  change.sections[0].word_count = 2;
+                  if (commit_change(change)) return 5;
+                  if (!change_failed_on_folder()) return 6;
+                  if (dictionary.sections[0].word_count != 3) return 7;
+                  close_all();
+                  return 0;
+              }),
+              0);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(read_file_text(base + ".WRD"), wrd);
+}
+
+class NoFlock : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override { setenv("VELDORANKIS_LOCK_ERROR", GetParam(), 1); }
+    void TearDown() override { unsetenv("VELDORANKIS_LOCK_ERROR"); }
+};
+
+// Without flock a lock file keeps a second program off while the first
+// lives; once it is gone (killed), the next opening takes it over.
+TEST_P(NoFlock, ALockFileStandsInForTheLock) {
+    const std::string folder = make_test_folder(std::string("nolock-") + GetParam());
+    const std::string base = folder + "/WORDS";
+    write_test_dictionary(folder, three_words());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const char ok = open_dictionary_files(base.c_str()) == DictionaryStatus::OK ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    const std::string lock = base + ".WRD" + LOCK_FILE_SUFFIX;
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(read_file_text(lock), std::string(host) + " " + std::to_string(holder) + "\n");
+    EXPECT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::IN_USE);
+    EXPECT_EQ(open_dictionary_files(base.c_str(), OpenMode::READ_ONLY), DictionaryStatus::IN_USE);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(fs::exists(lock)); // a kill leaves it
+    ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+    EXPECT_EQ(read_file_text(lock), std::string(host) + " " + std::to_string(getpid()) + "\n");
+    close_all();
+    EXPECT_FALSE(fs::exists(lock));
+}
+
+// A folder without flock where no lock file can be made: refused for a
+// change, still read by a reader.
+TEST_P(NoFlock, NoLockFileNoChange) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = make_public_test_folder(std::string("nolockfile-") + GetParam());
+    const std::string base = folder + "/WORDS";
+    write_test_dictionary(folder, three_words());
+    chmod((base + ".WRD").c_str(), 0666);
+    chmod((base + ".DSC").c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+    EXPECT_EQ(as_nobody([&] {
+                  if (open_dictionary_files(base.c_str()) != DictionaryStatus::LOCK_FAILED)
+                      return 4;
+                  if (open_dictionary_files(base.c_str(), OpenMode::READ_ONLY) !=
+                      DictionaryStatus::OK)
+                      return 5;
+                  return dictionary.sections[0].word_count == 3 ? 0 : 6;
+              }),
+              0);
+    chmod(folder.c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, NoFlock, ::testing::Values("ENOLCK", "EOPNOTSUPP"));
+
+} // namespace
