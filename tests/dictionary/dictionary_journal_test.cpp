@@ -222,6 +222,60 @@ TEST(DictionaryJournal, TemporariesNeverFollowLinksAndStaleOnesGo) {
     EXPECT_EQ(decode_folder(folder).sections[0].words, (std::vector<std::string>{"CCC", "BBB"}));
 }
 
+// A merge source with a crash's journal is read as the journal leaves it:
+// the journal is finished first, as opening the source would.
+TEST(DictionaryJournal, AMergeSourceFinishesItsJournalFirst) {
+    const std::string folder = make_test_folder("merge-source");
+    write_test_dictionary(folder, TestDictionary{});
+    write_test_dictionary(folder, three_words(), "SRC");
+    leave_journal(folder + "/SRC");
+    const HeadlessRun r = run_headless_bare(
+        folder, std::string(STARTUP_KEYS) + "\"1\" wait 1\n\"8\" wait 1\n\"src\" Enter\n\"0\"\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_FALSE(fs::exists(folder + "/SRC.JNL"));
+    const DecodedDictionary after = decode_folder(folder);
+    EXPECT_EQ(after.sections[0].words, (std::vector<std::string>{"CCC", "BBB"}));
+    EXPECT_EQ(after.sections[0].texts, (std::vector<std::string>{"Text CCC", "Text BBB"}));
+}
+
+// Every step of a commit killed, then a backup put back: the backup opens
+// as it is, whatever the journal says.
+TEST(DictionaryJournal, ABackupPutBackAfterAnyCrashKeepsItsWords) {
+    TestDictionary backup;
+    backup.words[0] = {"XYZ", "UVW", "RST", "OPQ"};
+    backup.clues[0] = {"One", "Two", "Three", "Four"};
+    int n = 0;
+    for (const char* step :
+         {"journal-written", "journal-in-place", "words-half", "texts-half", "applied"}) {
+        SCOPED_TRACE(step);
+        const std::string folder = make_test_folder("backup" + std::to_string(n++));
+        const std::string base = folder + "/WORDS";
+        write_test_dictionary(folder, three_words());
+        const pid_t pid = fork();
+        if (pid == 0) {
+            set_dictionary_failure_handler(die_on_failure);
+            if (open_dictionary_files(base.c_str()) != DictionaryStatus::OK) _exit(4);
+            DictionaryChange change;
+            change.set_word(0, 0, "CCC");
+            change.set_clue(0, 0, "Text CCC");
+            change.sections[0].word_count = 2;
+            setenv("VELDORANKIS_CRASH_AT", step, 1);
+            commit_change(change);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        write_test_dictionary(folder, backup);
+        ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+        close_all();
+        const DecodedDictionary after = decode_folder(folder);
+        EXPECT_EQ(after.sections[0].words, backup.words[0]);
+        EXPECT_EQ(after.sections[0].texts, backup.clues[0]);
+        EXPECT_FALSE(fs::exists(base + ".JNL"));
+    }
+}
+
 // Runs f in a child as the unprivileged user; its exit status.
 template <typename F> int as_nobody(F f) {
     const pid_t pid = fork();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/cyrillic.h"
+#include "platform/crash_point.h"
 #include "shell/letters.h"
 #include "shell/program_state.h"
 #include "words.h"
@@ -246,6 +247,7 @@ bool create_with(const char* base, const int64_t (&blocks)[SECTION_COUNT], bool 
     if (st == DictionaryStatus::OK && with_texts && !create_new_text_file(false))
         st = DictionaryStatus::TEXT_FILE_FAILED;
     if (st == DictionaryStatus::OK && !append_all(entries)) st = DictionaryStatus::TOO_MANY_WORDS;
+    crash_point("words-appended");
     if (st == DictionaryStatus::OK && !write_catalogue())
         st = DictionaryStatus::CATALOGUE_WRITE_FAILED;
     if (st != DictionaryStatus::OK) {
