@@ -354,6 +354,37 @@ TEST(DictionarySafety, ADottedNameNeverTakesAnotherDictionarysTextFile) {
     }
 }
 
+// In a folder nobody may write (its dictionary's files may be), the headless
+// program starts and works: it writes nothing at start but its named outputs.
+TEST(DictionarySafety, TheHeadlessProgramRunsInAReadOnlyFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = make_public_test_folder("readonly-run");
+    const std::string io = make_public_test_folder("readonly-run-io");
+    write_test_dictionary(folder);
+    for (const char* f : {"/WORDS.WRD", "/WORDS.DSC"}) chmod((folder + f).c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+    chmod(io.c_str(), 0777);
+    write_file_text(io + "/keys.txt", START + ADD + add_keys(2) + "Esc\n");
+    const std::vector<std::string> args = {VK_PROGRAM,       "--headless", "--keys",
+                                           io + "/keys.txt", "--trace",    io + "/trace.txt"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(121);
+        exec_program(folder, io + "/stderr.txt", args);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file_text(io + "/stderr.txt");
+    const Section s = section_zero(folder);
+    EXPECT_EQ(s.words, (std::vector<std::string>{"AAA", "AAB"}));
+    EXPECT_EQ(s.texts, (std::vector<std::string>{"text 0", "text 1"}));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    EXPECT_EQ(names.size(), 2u);
+}
+
 // No output of the program goes over a dictionary's file.
 TEST(DictionarySafety, OutputsNeverOverwriteADictionary) {
     const std::string folder = make_test_folder("outputs");
