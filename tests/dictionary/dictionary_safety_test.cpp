@@ -28,6 +28,7 @@ struct Start {
     std::vector<std::string> args;
     std::string crash_at;    // VELDORANKIS_CRASH_AT for the program
     long kill_after_us = -1; // SIGKILL after this long, if not negative
+    bool no_flock = false;   // flock fails as on a mount without locks
 };
 
 pid_t spawn(const std::string& work, const std::string& io, const std::string& script,
@@ -40,6 +41,7 @@ pid_t spawn(const std::string& work, const std::string& io, const std::string& s
     pid_t pid = fork();
     if (pid == 0) {
         if (!how.crash_at.empty()) setenv("VELDORANKIS_CRASH_AT", how.crash_at.c_str(), 1);
+        if (how.no_flock) setenv("VELDORANKIS_LOCK_ERROR", "ENOLCK", 1);
         exec_program(work, io + "/stderr.txt", args);
     }
     return pid;
@@ -166,9 +168,9 @@ bool temporaries_left(const std::string& folder) {
 
 // After a crash the name opens, or, when no word file was left, creation is
 // offered again; either way no temporary is left behind.
-void expect_name_still_works(const std::string& folder) {
+void expect_name_still_works(const std::string& folder, const Start& how = {}) {
     const HeadlessRun again =
-        run(folder, folder + "-again", std::string(STARTUP_KEYS) + "wait 1 Esc\n");
+        run(folder, folder + "-again", std::string(STARTUP_KEYS) + "wait 1 Esc\n", how);
     EXPECT_EQ(again.status, 0);
     if (fs::exists(folder + "/WORDS.WRD"))
         EXPECT_TRUE(again.trace_has(MAIN_MENU_LINE));
@@ -281,6 +283,45 @@ TEST(DictionarySafety, KillNineAtRandomMomentsLosesNothingEchoed) {
         }
         EXPECT_GE(midway, 5);
     }
+}
+
+// Without flock: while a program adds words a second one is refused; killed
+// at a random moment, it leaves a lock file the next run takes over (and
+// removes), and nothing echoed is lost.
+TEST(DictionarySafety, WithoutFlockALockFileHoldsAndIsTakenOverAfterAKill) {
+    std::mt19937 random(20261225);
+    Start how;
+    how.no_flock = true;
+    const std::string keys = START + ADD + add_keys(20) + "Esc\n";
+    // The first two trials stay open afterwards, for a second program to meet.
+    std::string staying = START + ADD + add_keys(20) + "Esc wait 1\n";
+    for (int i = 0; i < 50; ++i) staying += "wait 36000000\n";
+    int second_refused = 0;
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const std::string folder = make_test_folder("nolock-" + std::to_string(k));
+        write_test_dictionary(folder);
+        const std::string io = folder + "-io";
+        const pid_t child = spawn(folder, io, k < 2 ? staying : keys, how);
+        const size_t target = std::uniform_int_distribution<size_t>(1, 19)(random);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (section_zero(folder).words.size() < target &&
+               std::chrono::steady_clock::now() < give_up) {
+        }
+        if (k < 2) {
+            const HeadlessRun second =
+                run(folder, folder + "-second", std::string(STARTUP_KEYS) + "wait 1 Esc\n", how);
+            second_refused += second.trace_has(status_text(DICTIONARY_IN_USE));
+            EXPECT_FALSE(second.trace_has(MAIN_MENU_LINE));
+        }
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
+        kill(child, SIGKILL);
+        const HeadlessRun r = finish(child, io);
+        expect_echoes_stored(r, section_zero(folder));
+        expect_name_still_works(folder, how);
+    }
+    EXPECT_EQ(second_refused, 2);
 }
 
 bool stored_count_reaches(const std::string& folder, size_t n) {
