@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 
+#include "data/dictionary_texts.h"
 #include "dictionary/decoded_dictionary.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_journal.h"
@@ -109,6 +111,23 @@ TEST(DictionaryJournal, AJournalOfOtherFilesIsNeverApplied) {
     }
 }
 
+// The program says that it set a journal aside, and opens the backup.
+TEST(DictionaryJournal, TheProgramSaysItSetAJournalAside) {
+    const std::string folder = make_test_folder("program");
+    write_test_dictionary(folder, three_words());
+    leave_journal(folder + "/WORDS");
+    TestDictionary backup;
+    backup.words[0] = {"XYZ"};
+    write_test_dictionary(folder, backup);
+    const HeadlessRun r =
+        run_headless_bare(folder, std::string(STARTUP_KEYS) + "wait 1 Space wait 1 Esc\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.trace_has(status_text(JOURNAL_SET_ASIDE)));
+    EXPECT_TRUE(r.trace_has("30 16 15 own \"1& Ckjdfhm  \"")); // its main menu
+    EXPECT_TRUE(fs::exists(folder + "/WORDS.JNL.unmatched"));
+    EXPECT_EQ(decode_folder(folder).sections[0].words, backup.words[0]);
+}
+
 // A reader sees the change a crash left unfinished, in memory: the files
 // and the journal stay exactly as they are until an opening for update.
 TEST(DictionaryJournal, AReaderSeesTheJournalsChangeWithoutWriting) {
@@ -187,6 +206,59 @@ TEST(DictionaryJournal, RecordsOutsideTheCatalogueMakeAJournalInvalid) {
         EXPECT_EQ(fs::file_size(base + ".WRD"), wrd_size);
         EXPECT_EQ(fs::file_size(base + ".DSC"), dsc_size);
     }
+}
+
+// Mutated journals, most with a checksum made right again so that every
+// check behind it is reached: an opening ends with a status, a reader writes
+// nothing, and no file ever grows past what its catalogue addresses.
+TEST(DictionaryJournal, MutatedJournalsNeverGrowOrBreakTheFiles) {
+    const std::string folder = make_test_folder("fuzz");
+    const std::string base = folder + "/WORDS";
+    write_test_dictionary(folder, three_words());
+    const std::string wrd = read_file_text(base + ".WRD"), dsc = read_file_text(base + ".DSC");
+    leave_journal(base);
+    const std::string journal = read_file_text(base + ".JNL");
+    std::mt19937 rng(20261225);
+    int applied = 0;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        std::string body = journal.substr(0, journal.size() - 8);
+        for (int ops = 1 + static_cast<int>(rng() % 3); ops > 0; --ops) {
+            const size_t at = rng() % body.size();
+            switch (rng() % 4) {
+            case 0: body[at] = static_cast<char>(rng()); break;
+            case 1: body[at] = static_cast<char>(body[at] ^ (1 << (rng() % 8))); break;
+            case 2: body.erase(at, rng() % 16); break;
+            default: body.insert(at, std::string(rng() % 16, static_cast<char>(rng()))); break;
+            }
+        }
+        std::string mutated = body;
+        if (rng() % 8 != 0) {
+            const uint32_t sum = fnv1a(body);
+            for (int k = 0; k < 4; ++k) mutated += static_cast<char>(sum >> (8 * k));
+            mutated += "Done";
+        }
+        write_file_text(base + ".WRD", wrd);
+        write_file_text(base + ".DSC", dsc);
+        fs::remove(base + ".JNL.unmatched");
+        write_file_text(base + ".JNL", mutated);
+
+        const DictionaryStatus read = open_dictionary_files(base.c_str(), OpenMode::READ_ONLY);
+        EXPECT_TRUE(read == DictionaryStatus::OK || read == DictionaryStatus::CATALOGUE_DAMAGED)
+            << static_cast<int>(read);
+        close_all();
+        ASSERT_EQ(read_file_text(base + ".WRD"), wrd);
+        ASSERT_EQ(read_file_text(base + ".DSC"), dsc);
+
+        const DictionaryStatus st = open_dictionary_files(base.c_str());
+        EXPECT_NE(st, DictionaryStatus::OPEN_FAILED);
+        applied += last_journal_outcome() == JournalOutcome::FINISHED;
+        close_all();
+        EXPECT_FALSE(fs::exists(base + ".JNL"));
+        EXPECT_EQ(fs::file_size(base + ".WRD"), wrd.size());
+        EXPECT_EQ(fs::file_size(base + ".DSC"), dsc.size());
+    }
+    EXPECT_GT(applied, 0); // some mutations only touch letters, and apply
 }
 
 // Names a journal was written under before: a planted link there is never
