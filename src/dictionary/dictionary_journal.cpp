@@ -401,7 +401,9 @@ JournalOutcome finish_dictionary_journal(const char* word_path) {
     if (d != Decoded::COMPLETE || !belongs_to(j, word_fd, text_fd)) {
         close(word_fd);
         if (text_fd >= 0) close(text_fd);
-        return set_aside(journal) ? JournalOutcome::SET_ASIDE : JournalOutcome::FAILED;
+        // Not applied either way: where it cannot be renamed (a folder that
+        // cannot be written) it stays, ignored, and the files open as they are.
+        return set_aside(journal) ? JournalOutcome::SET_ASIDE : JournalOutcome::NOT_MATCHING;
     }
     bool ok = true;
     for (const Record& r : j.records) {

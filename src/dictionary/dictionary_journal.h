@@ -53,7 +53,8 @@ enum class JournalOutcome : uint8_t {
     FINISHED,     // applied to its files and removed
     DROPPED,      // incomplete, so never applied: removed
     SET_ASIDE,    // written for other files, or invalid: renamed, the files untouched
-    NOT_MATCHING, // (read-only) written for other files, or invalid: ignored
+    NOT_MATCHING, // written for other files, or invalid, and not renamed (a reader, or a
+                  // folder that cannot be written): ignored
     IN_MEMORY,    // (read-only) its writes are handed to the reader
     FAILED        // could not be applied or set aside: kept for the next opening
 };
