@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "data/dictionary_operation_texts.h"
 #include "data/dictionary_texts.h"
 #include "support/command_run.h"
 #include "support/dictionary_fixture.h"
@@ -405,7 +407,11 @@ TEST(DictionarySafety, TheHeadlessProgramRunsInAReadOnlyFolder) {
     for (const char* f : {"/WORDS.WRD", "/WORDS.DSC"}) chmod((folder + f).c_str(), 0666);
     chmod(folder.c_str(), 0555);
     chmod(io.c_str(), 0777);
-    write_file_text(io + "/keys.txt", START + ADD + add_keys(2) + "Esc\n");
+    // Adding words needs only the files; deleting one needs its journal, so it
+    // says the folder cannot be written and changes nothing.
+    write_file_text(io + "/keys.txt", START + ADD + add_keys(2) +
+                                          "Esc wait 1 \"4\" wait 1 \"aaa\" Enter wait 1 Space "
+                                          "wait 1 Enter wait 1 Esc\n");
     const std::vector<std::string> args = {VK_PROGRAM,       "--headless", "--keys",
                                            io + "/keys.txt", "--trace",    io + "/trace.txt"};
     const pid_t pid = fork();
@@ -418,6 +424,13 @@ TEST(DictionarySafety, TheHeadlessProgramRunsInAReadOnlyFolder) {
     chmod(folder.c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << read_file_text(io + "/stderr.txt");
+    const std::vector<std::string> trace = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(read_file_text(io + "/trace.txt"));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), status_text(FOLDER_NOT_WRITABLE)), trace.end());
     const Section s = section_zero(folder);
     EXPECT_EQ(s.words, (std::vector<std::string>{"AAA", "AAB"}));
     EXPECT_EQ(s.texts, (std::vector<std::string>{"text 0", "text 1"}));
