@@ -1,9 +1,12 @@
 #include "app/options.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -161,15 +164,23 @@ bool prepare_headless(const Options& o, HeadlessOptions& h, std::string& error) 
         }
         h.script = std::move(r.events);
     }
-    // The folder must take files before anything starts.
-    std::string probe = o.snapshots_dir + "/.veldorankis-probe-" + std::to_string(getpid());
-    FILE* f = std::fopen(probe.c_str(), "w");
-    if (!f) {
-        error = "cannot write pictures into the folder " + o.snapshots_dir;
-        return false;
+    // A script that takes pictures needs a folder that takes files, known
+    // before anything starts; one that takes none writes nothing there, so
+    // that a run in a read-only folder writes only its named outputs.
+    bool snaps = false;
+    for (const auto& e : h.script) snaps = snaps || e.kind == ScriptEvent::SNAP;
+    if (snaps) {
+        const std::string probe =
+            o.snapshots_dir + "/.veldorankis-probe-" + std::to_string(getpid());
+        const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error = "cannot write pictures into the folder " + o.snapshots_dir + ": " +
+                    std::strerror(errno);
+            return false;
+        }
+        close(fd);
+        unlink(probe.c_str());
     }
-    std::fclose(f);
-    std::remove(probe.c_str());
     if (!o.trace_path.empty()) {
         FILE* t = std::fopen(o.trace_path.c_str(), "a");
         if (!t) {

@@ -36,3 +36,7 @@ inline constexpr const char SORT_ESCAPE_KEY[] = "ESC ";
 inline constexpr const char SORT_ESCAPE_HINT[] = "- ds[jl d vty.&";
 inline constexpr const char SORT_HEADER[] =
     " @XBCNRF@  HFPLTKF %2d%%                   Ckjd -%5d            Le,ktq -%3d ";
+
+// «Каталог словаря закрыт для записи !»: a change cannot write its journal
+// beside the word file; nothing was changed.
+inline constexpr const char FOLDER_NOT_WRITABLE[] = "Rfnfkju ckjdfhz pfrhsn lkz pfgbcb !";

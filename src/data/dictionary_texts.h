@@ -49,3 +49,7 @@ inline constexpr const char MASK_PROMPT[] = "Vfcrf (";
 inline constexpr const char NO_SUCH_WORDS[] = "Ytn nfrb[ ckjd&";
 inline constexpr const char PAGE_END_KEY[] = "ESC ";
 inline constexpr const char PAGE_END_HINT[] = "- ds[jl d vty.^ GHJ<TK - ghjljk;tybt&";
+
+// «Чужой журнал отложен !»: a journal beside the word file was written for
+// other files (a backup put back); it was renamed and not applied.
+inline constexpr const char JOURNAL_SET_ASIDE[] = "Xe;jq ;ehyfk jnkj;ty !";

@@ -53,7 +53,7 @@ void delete_words() {
         change.sections[s].word_count = static_cast<int16_t>(last);
         change.sections[s].change_date = today;
         if (!commit_change(change)) {
-            show_message(WORD_WRITE_FAILED);
+            show_change_failure();
             continue;
         }
         rising_sweep();

@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "dictionary/dictionary_journal.h"
 #include "platform/crash_point.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "shell/letters.h"
 
@@ -40,14 +42,25 @@ const uint8_t zero_block[BLOCK_SIZE + COPY_SLACK] = {};
 // The catalogue bytes the word file holds, to skip writes that change nothing.
 uint8_t saved_catalogue[CATALOGUE_SIZE];
 
+// A reader of a dictionary beside a journal that belongs to it sees the
+// files as the journal would leave them: the word writes are in the image,
+// the text writes here (whole records by offset), and nothing is written.
+std::vector<JournalWrite> pending_text_writes; // until the text file is attached
+std::unordered_map<uint32_t, ClueRecord> text_overlay;
+
 bool creating = false;
 bool relayout = false;
 bool read_only = false;
 bool text_busy = false;
 bool text_file_created = false;
 char created_text_path[128];
-// A new word file just made, before it takes the place of word_fd.
+// A new dictionary's text file still under its temporary name, to be named
+// with the word file once its records are written.
+bool text_name_pending = false;
+// A new word file just made, before it takes the place of word_fd, and the
+// lock file taken for it.
 int new_word_fd = -1;
+std::string new_lock_key;
 // The old pair during a re-layout, kept open so that its locks hold.
 int held_word_fd = -1;
 int held_text_fd = -1;
@@ -87,7 +100,6 @@ DateStamp get_date(const uint8_t* p) {
     return d;
 }
 
-
 // Reads up to n bytes; the part behind the end of the file is zeroed.
 bool read_upto(int fd, void* data, size_t n, int64_t at) {
     if (at < 0) return false;
@@ -115,24 +127,24 @@ bool extend_file(int fd, int64_t size) {
 }
 
 // Takes a lock without waiting; false only when another program holds one.
-// A file system that cannot lock at all does not keep the files from use.
-bool take_lock(int fd, int lock) {
-    while (flock(fd, lock | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        return errno != EWOULDBLOCK;
-    }
-    return true;
+// A file system that cannot lock leaves it to the lock file of the word file
+// (take_word_lock_file), which the caller takes when unsupported is set.
+bool take_lock(int fd, int lock, bool* unsupported = nullptr) {
+    const LockResult r = try_flock(fd, lock);
+    if (unsupported) *unsupported = r == LockResult::UNSUPPORTED;
+    return r != LockResult::BUSY;
 }
 
 // Opens path and takes the lock without waiting; busy tells whether another
 // program holds it. When the name was given to another file between the open
 // and the lock (a re-layout renaming into place), the new file is taken.
-int open_locked(const std::string& path, int flags, int lock, bool* busy) {
+int open_locked(const std::string& path, int flags, int lock, bool* busy,
+                bool* unsupported = nullptr) {
     *busy = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         int fd = open(path.c_str(), flags | O_CLOEXEC);
         if (fd < 0) return -1;
-        if (!take_lock(fd, lock)) {
+        if (!take_lock(fd, lock, unsupported)) {
             *busy = true;
             close(fd);
             return -1;
@@ -145,6 +157,16 @@ int open_locked(const std::string& path, int flags, int lock, bool* busy) {
         close(fd);
     }
     return -1;
+}
+
+// The lock file this process holds for the open (or new) dictionary, named
+// after its word file; empty when flock does the locking.
+std::string held_lock_key;
+
+void drop_lock_file() {
+    if (held_lock_key.empty()) return;
+    release_lock_file(held_lock_key);
+    held_lock_key.clear();
 }
 
 // Renames reach the disk only when their folder is synced.
@@ -217,6 +239,9 @@ void close_fd(int& fd) {
 
 void forget_word_file() {
     close_fd(word_fd);
+    drop_lock_file();
+    text_overlay.clear();
+    pending_text_writes.clear();
     read_only = false;
     dictionary.dictionary_open = false;
     image.clear();
@@ -340,10 +365,17 @@ namespace {
 // Removes a leftover temporary of an interrupted creation or re-layout; a
 // temporary another program still holds locked is its work under way.
 enum class Leftover : uint8_t { NONE, REMOVED, IN_USE };
-Leftover remove_leftover(const std::string& path) {
+
+// Whether another program holds the lock file of a word file.
+bool lock_file_of_another(const std::string& word_file) {
+    return held_lock_key != word_file && lock_file_held(word_file);
+}
+
+Leftover remove_leftover(const std::string& path, const std::string& word_file) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Leftover::NONE;
-    if (!take_lock(fd, LOCK_EX)) {
+    bool unsupported = false;
+    if (!take_lock(fd, LOCK_EX, &unsupported) || (unsupported && lock_file_of_another(word_file))) {
         close(fd);
         return Leftover::IN_USE;
     }
@@ -384,7 +416,7 @@ bool file_exists(const std::string& path) {
 Leftover remove_leftovers(const std::string& word_file) {
     Leftover worst = Leftover::NONE;
     for (const char* suffix : {NEW_WORD_SUFFIX, NEW_TEXT_SUFFIX}) {
-        const Leftover l = remove_leftover(word_file + suffix);
+        const Leftover l = remove_leftover(word_file + suffix, word_file);
         if (l == Leftover::IN_USE) worst = l;
     }
     return worst;
@@ -433,12 +465,49 @@ bool text_file_taken(const char* text_file, const char* word_file) {
 
 } // namespace
 
+namespace {
+
+// Releases a lock file taken for an opening that did not get through.
+struct LockFileGuard {
+    std::string key;
+    ~LockFileGuard() {
+        if (!key.empty()) release_lock_file(key);
+    }
+};
+
+// The journal's word writes into the image; false when a block they touch
+// cannot be read.
+bool overlay_word_writes(const std::vector<JournalWrite>& writes) {
+    for (const JournalWrite& w : writes) {
+        if (w.to_text_file) continue;
+        for (size_t k = 0; k < w.bytes.size();) {
+            const auto at = size_t{w.offset} + k;
+            const auto block = static_cast<int32_t>(at / BLOCK_SIZE);
+            const size_t in_block = at % BLOCK_SIZE;
+            const size_t n = std::min(w.bytes.size() - k, BLOCK_SIZE - in_block);
+            if (static_cast<size_t>(block) < block_loaded.size()) {
+                if (block_bytes(block) == zero_block) return false;
+            } else {
+                image.resize((static_cast<size_t>(block) + 1) * BLOCK_SIZE + COPY_SLACK, 0);
+                block_loaded.resize(static_cast<size_t>(block) + 1, 1);
+            }
+            std::memcpy(image.data() + at, w.bytes.data() + k, n);
+            k += n;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 DictionaryStatus open_word_file(const char* base, OpenMode mode) {
     char path[128];
+    set_last_journal_outcome(JournalOutcome::NONE);
     if (!word_file_name(base, path)) return DictionaryStatus::OPEN_FAILED;
     const bool update = mode == OpenMode::UPDATE;
     int fd = -1;
     std::string found;
+    LockFileGuard lock_file;
     // Twice at most: a marked re-layout is finished and the new file opened.
     for (int attempt = 0;; ++attempt) {
         found = resolve_file_name(path);
@@ -449,9 +518,24 @@ DictionaryStatus open_word_file(const char* base, OpenMode mode) {
             if (remove_leftovers(found) == Leftover::IN_USE) return DictionaryStatus::IN_USE;
             return DictionaryStatus::NO_WORD_FILE;
         }
-        bool busy = false;
-        fd = open_locked(found, update ? O_RDWR : O_RDONLY, update ? LOCK_EX : LOCK_SH, &busy);
+        bool busy = false, unsupported = false;
+        fd = open_locked(found, update ? O_RDWR : O_RDONLY, update ? LOCK_EX : LOCK_SH, &busy,
+                         &unsupported);
         if (fd < 0) return busy ? DictionaryStatus::IN_USE : DictionaryStatus::OPEN_FAILED;
+        if (unsupported && lock_file.key != found) {
+            // No flock here: the lock file keeps a second program off. A
+            // reader that cannot make one still reads, unless it is held.
+            const LockFileResult r = take_lock_file(found);
+            const bool go_on =
+                r == LockFileResult::TAKEN ||
+                (r == LockFileResult::CANNOT_CREATE && !update && !lock_file_of_another(found));
+            if (!go_on) {
+                close(fd);
+                return r == LockFileResult::CANNOT_CREATE ? DictionaryStatus::LOCK_FAILED
+                                                          : DictionaryStatus::IN_USE;
+            }
+            if (r == LockFileResult::TAKEN) lock_file.key = found;
+        }
         if (!file_exists(found + SWAP_MARK_SUFFIX)) {
             // Unmarked temporaries are an unfinished new pair: the old pair
             // stands. Whoever makes one holds the word file exclusively, so
@@ -474,20 +558,25 @@ DictionaryStatus open_word_file(const char* base, OpenMode mode) {
         if (!finished) return DictionaryStatus::RELAYOUT_UNFINISHED;
     }
     // A change a crash left half made is finished before anything is read;
-    // the dictionary is never used in a mixed state. Finishing writes, so a
-    // reader holds the word file exclusively meanwhile.
-    if (file_exists(resolve_file_name(journal_name(found.c_str())))) {
-        if (!update && !take_lock(fd, LOCK_EX)) {
+    // the dictionary is never used in a mixed state. A reader, who must not
+    // write, sees the change in memory instead.
+    std::vector<JournalWrite> journal_writes;
+    JournalOutcome journal = JournalOutcome::NONE;
+    if (update) {
+        remove_stale_journal_temporaries(found.c_str());
+        journal = finish_dictionary_journal(found.c_str());
+        if (journal == JournalOutcome::FAILED) {
             close(fd);
-            return DictionaryStatus::IN_USE;
+            return DictionaryStatus::OPEN_FAILED;
         }
-        const bool finished = finish_dictionary_journal(found.c_str());
-        if (!update) take_lock(fd, LOCK_SH);
-        if (!finished) {
+    } else {
+        journal = read_dictionary_journal(found.c_str(), journal_writes);
+        if (journal == JournalOutcome::FAILED) {
             close(fd);
             return DictionaryStatus::OPEN_FAILED;
         }
     }
+    set_last_journal_outcome(journal);
     uint8_t cat[CATALOGUE_SIZE] = {};
     ssize_t got = 0;
     for (;;) {
@@ -512,6 +601,8 @@ DictionaryStatus open_word_file(const char* base, OpenMode mode) {
         close(fd);
         return DictionaryStatus::CATALOGUE_READ_FAILED;
     }
+    // The journal's last write is the catalogue after the change.
+    if (!journal_writes.empty()) std::memcpy(cat, journal_writes.back().bytes.data(), sizeof cat);
     DictionarySection sections[SECTION_COUNT];
     decode_catalogue(cat, sections);
     if (catalogue_damaged(sections)) {
@@ -521,6 +612,8 @@ DictionaryStatus open_word_file(const char* base, OpenMode mode) {
     close_dictionary_files();
     word_fd = fd;
     read_only = !update;
+    held_lock_key = lock_file.key;
+    lock_file.key.clear();
     std::memcpy(word_path, path, sizeof path);
     text_file_name(word_path, text_path);
     std::memcpy(dictionary.sections, sections, sizeof sections);
@@ -529,14 +622,22 @@ DictionaryStatus open_word_file(const char* base, OpenMode mode) {
     creating = false;
     reset_hint();
     load_image();
+    if (!overlay_word_writes(journal_writes)) {
+        forget_word_file();
+        return DictionaryStatus::CATALOGUE_READ_FAILED;
+    }
+    for (JournalWrite& w : journal_writes)
+        if (w.to_text_file) pending_text_writes.push_back(std::move(w));
     return DictionaryStatus::OK;
 }
 
 bool attach_text_file() {
     text_busy = false;
     const int lock = read_only ? LOCK_SH : LOCK_EX;
-    int fd =
-        open_locked(resolve_file_name(text_path), read_only ? O_RDONLY : O_RDWR, lock, &text_busy);
+    // Without flock the word file's lock file holds the pair.
+    bool unsupported = false;
+    int fd = open_locked(resolve_file_name(text_path), read_only ? O_RDONLY : O_RDWR, lock,
+                         &text_busy, &unsupported);
     if (fd < 0) return false;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -546,6 +647,19 @@ bool attach_text_file() {
     detach_text_file();
     text_fd = fd;
     dictionary.has_clues = true;
+    text_overlay.clear();
+    for (const JournalWrite& w : pending_text_writes) {
+        auto it = text_overlay.find(w.offset);
+        if (it == text_overlay.end()) {
+            ClueRecord r{};
+            if (!read_upto(text_fd, r.text, sizeof r.text, w.offset)) {
+                detach_text_file();
+                return false;
+            }
+            it = text_overlay.emplace(w.offset, r).first;
+        }
+        std::memcpy(it->second.text, w.bytes.data(), std::min(w.bytes.size(), sizeof(ClueRecord)));
+    }
     return true;
 }
 
@@ -564,12 +678,24 @@ namespace {
 // cleared for laying out.
 DictionaryStatus start_new_word_file(const char* path) {
     const std::string temp = std::string(path) + NEW_WORD_SUFFIX;
-    if (remove_leftover(temp) == Leftover::IN_USE) return DictionaryStatus::IN_USE;
+    if (remove_leftover(temp, path) == Leftover::IN_USE) return DictionaryStatus::IN_USE;
     int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return DictionaryStatus::CREATE_FAILED;
-    if (!take_lock(fd, LOCK_EX)) {
+    bool unsupported = false;
+    if (!take_lock(fd, LOCK_EX, &unsupported)) {
         close(fd);
         return DictionaryStatus::IN_USE;
+    }
+    // Without flock the name is held by its lock file (a re-layout holds it already).
+    if (unsupported && held_lock_key != path) {
+        const LockFileResult r = take_lock_file(path);
+        if (r != LockFileResult::TAKEN) {
+            close(fd);
+            unlink(temp.c_str());
+            return r == LockFileResult::BUSY ? DictionaryStatus::IN_USE
+                                             : DictionaryStatus::LOCK_FAILED;
+        }
+        new_lock_key = path;
     }
     new_word_fd = fd;
     return DictionaryStatus::OK;
@@ -594,13 +720,15 @@ DictionaryStatus begin_new_dictionary(const char* base) {
     char text[128];
     text_file_name(path, text);
     if (text_file_taken(text, path)) return DictionaryStatus::TEXT_FILE_TAKEN;
-    if (remove_leftover(std::string(path) + NEW_TEXT_SUFFIX) == Leftover::IN_USE)
+    if (remove_leftover(std::string(path) + NEW_TEXT_SUFFIX, path) == Leftover::IN_USE)
         return DictionaryStatus::IN_USE;
     const DictionaryStatus st = start_new_word_file(path);
     if (st != DictionaryStatus::OK) return st;
     const int fd = new_word_fd;
     new_word_fd = -1;
     close_dictionary_files();
+    held_lock_key = std::move(new_lock_key);
+    new_lock_key.clear();
     word_fd = fd;
     read_only = false;
     std::memcpy(word_path, path, sizeof path);
@@ -616,7 +744,7 @@ DictionaryStatus begin_new_dictionary(const char* base) {
 DictionaryStatus begin_relayout() {
     if (!dictionary.dictionary_open || creating || read_only) return DictionaryStatus::OPEN_FAILED;
     const std::string found = resolve_file_name(word_path);
-    if (remove_leftover(found + NEW_TEXT_SUFFIX) == Leftover::IN_USE)
+    if (remove_leftover(found + NEW_TEXT_SUFFIX, found) == Leftover::IN_USE)
         return DictionaryStatus::IN_USE;
     const DictionaryStatus st = start_new_word_file(found.c_str());
     if (st != DictionaryStatus::OK) return st;
@@ -648,7 +776,7 @@ DictionaryStatus finish_new_word_file() {
     return DictionaryStatus::OK;
 }
 
-bool create_new_text_file() {
+bool create_new_text_file(bool name_at_once) {
     const std::string temp = std::string(word_path) + NEW_TEXT_SUFFIX;
     int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
@@ -656,7 +784,8 @@ bool create_new_text_file() {
     for (int s = 0; s < SECTION_COUNT; ++s) slots += section_capacity(s);
     bool made = take_lock(fd, LOCK_EX) && extend_file(fd, slots * CLUE_RECORD_SIZE);
     crash_point("text-file-made");
-    if (made && !relayout) {
+    text_name_pending = made && !relayout && !name_at_once;
+    if (made && !relayout && name_at_once) {
         // A new dictionary's text file takes its name at once: a name that
         // cannot be given (a folder there) is a text file that cannot be made.
         // Another word file that appeared meanwhile may have taken the name.
@@ -684,6 +813,24 @@ bool create_new_text_file() {
 
 bool keep_new_dictionary() {
     if (!creating || relayout) return false;
+    // The texts on the disk before either name says the dictionary is there.
+    if (text_fd >= 0 && text_file_created && fdatasync(text_fd) != 0) {
+        abandon_new_dictionary();
+        return false;
+    }
+    if (text_name_pending) {
+        const std::string text_temp = std::string(word_path) + NEW_TEXT_SUFFIX;
+        const std::string target = resolve_file_name(text_path);
+        if (text_file_taken(text_path, word_path) ||
+            rename(text_temp.c_str(), target.c_str()) != 0) {
+            abandon_new_dictionary();
+            return false;
+        }
+        text_name_pending = false;
+        std::memcpy(created_text_path, target.c_str(),
+                    std::min(target.size() + 1, sizeof created_text_path));
+        created_text_path[sizeof created_text_path - 1] = 0;
+    }
     crash_point("before-word-file-named");
     const std::string temp = std::string(word_path) + NEW_WORD_SUFFIX;
     if (fdatasync(word_fd) != 0 || rename(temp.c_str(), word_path) != 0) {
@@ -703,7 +850,7 @@ void abandon_new_dictionary() {
     if (text_file_created) {
         detach_text_file();
         // A new dictionary's text file is already in place; a re-layout's is not.
-        if (relayout)
+        if (relayout || text_name_pending)
             unlink((std::string(word_path) + NEW_TEXT_SUFFIX).c_str());
         else
             unlink(created_text_path);
@@ -715,6 +862,7 @@ void abandon_new_dictionary() {
     creating = false;
     relayout = false;
     text_file_created = false;
+    text_name_pending = false;
 }
 
 bool creating_new_dictionary() {
@@ -735,7 +883,9 @@ bool commit_relayout() {
     }
     sync_folder_of(word_file);
     crash_point("relayout-built");
-    int m = open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Made new, never through a link planted at its name.
+    unlink(mark.c_str());
+    int m = open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     const char note[] = "new pair complete: rename it into place\n";
     if (m < 0 || !write_all_at(m, note, sizeof note - 1, 0) || fsync(m) != 0) {
         if (m >= 0) close(m);
@@ -885,6 +1035,19 @@ const char* word_file_path() {
     return word_path;
 }
 
+const uint8_t* stored_catalogue() {
+    return saved_catalogue;
+}
+
+bool open_file_sizes(int64_t& word_size, int64_t& text_size) {
+    struct stat st {};
+    if (word_fd < 0 || fstat(word_fd, &st) != 0) return false;
+    word_size = st.st_size;
+    text_size = -1;
+    if (text_fd >= 0 && fstat(text_fd, &st) == 0) text_size = st.st_size;
+    return true;
+}
+
 bool sync_dictionary_files() {
     bool ok = word_fd >= 0 && fsync(word_fd) == 0;
     if (text_fd >= 0) ok = fsync(text_fd) == 0 && ok;
@@ -946,7 +1109,7 @@ void write_word(const char* word, int s, int32_t i) {
     uint8_t bytes[MAX_WORD_LENGTH] = {};
     std::memcpy(bytes, word, strnlen(word, static_cast<size_t>(length)));
     if (!write_all_at(word_fd, bytes, static_cast<size_t>(length),
-                   int64_t{block} * BLOCK_SIZE + offset)) {
+                      int64_t{block} * BLOCK_SIZE + offset)) {
         fail(DictionaryFailure::WORD_WRITE);
         return;
     }
@@ -956,7 +1119,11 @@ void write_word(const char* word, int s, int32_t i) {
 const char* read_clue(int s, int32_t i) {
     text_buffer[0] = 0;
     if (text_fd < 0 || s < 0 || s >= SECTION_COUNT || i < 0) return text_buffer;
-    if (!read_upto(text_fd, text_buffer, CLUE_RECORD_SIZE, text_position(s, i))) {
+    const int32_t at = text_position(s, i);
+    const auto changed = text_overlay.find(static_cast<uint32_t>(at));
+    if (changed != text_overlay.end()) {
+        std::memcpy(text_buffer, changed->second.text, CLUE_RECORD_SIZE);
+    } else if (!read_upto(text_fd, text_buffer, CLUE_RECORD_SIZE, at)) {
         text_buffer[0] = 0;
         fail(DictionaryFailure::CLUE_READ);
         return text_buffer;

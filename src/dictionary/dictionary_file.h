@@ -91,11 +91,12 @@ enum class DictionaryStatus : uint8_t {
     CREATE_FAILED,         // the word file cannot be created or extended
     TOO_MANY_WORDS,        // the capacities add up to more than MAX_TOTAL_CAPACITY
     CATALOGUE_WRITE_FAILED,
-    TEXT_FILE_FAILED,   // the text file cannot be opened, or created and extended
-    IN_USE,             // another program has the dictionary open (or is creating it)
-    CATALOGUE_DAMAGED,  // sections overlap, or a count is negative or above its room
-    TEXT_FILE_TAKEN,    // creation: the text file's name is another word file's text file
-    RELAYOUT_UNFINISHED // an interrupted re-layout could not be finished
+    TEXT_FILE_FAILED,    // the text file cannot be opened, or created and extended
+    IN_USE,              // another program has the dictionary open (or is creating it)
+    CATALOGUE_DAMAGED,   // sections overlap, or a count is negative or above its room
+    TEXT_FILE_TAKEN,     // creation: the text file's name is another word file's text file
+    RELAYOUT_UNFINISHED, // an interrupted re-layout could not be finished
+    LOCK_FAILED          // no flock here, and no lock file can be made beside the word file
 };
 
 // How a dictionary is opened: for update under an exclusive lock, or only to
@@ -143,7 +144,9 @@ DictionaryStatus begin_new_dictionary(const char* base);
 DictionaryStatus finish_new_word_file();
 // Creates and extends the new text file and attaches it; false on failure
 // (nothing is left behind then).
-bool create_new_text_file();
+// Without name_at_once the text file keeps its temporary name until
+// keep_new_dictionary, so that it takes its name only with its records written.
+bool create_new_text_file(bool name_at_once = true);
 // The new dictionary is complete: its word file is renamed into place, and
 // from now on it is closed like any other. False (and nothing left) when the
 // rename fails.
@@ -193,6 +196,10 @@ bool write_catalogue();
 bool save_catalogue_if_changed();
 // The word file's name, as it was opened or created.
 const char* word_file_path();
+// The catalogue bytes the word file holds; the sizes of the open word and
+// text files (text_size -1 without one). What a journal is tied to.
+const uint8_t* stored_catalogue();
+bool open_file_sizes(int64_t& word_size, int64_t& text_size);
 // Forces what was written to the word and text files onto the disk.
 bool sync_dictionary_files();
 // Writes the catalogue and closes the word file (the text file stays

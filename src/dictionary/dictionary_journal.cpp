@@ -2,29 +2,43 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 #include "platform/crash_point.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 
 namespace {
 
 // Journal layout, integers little-endian:
-//   "VKJ1", u32 record count,
+//   "VKJ2", u32 word file size, u32 text file size (NO_TEXT_FILE: none attached),
+//   the 159 catalogue bytes the word file held before the change, u32 record count,
 //   per record: u8 file (0 word file, 1 text file), u32 offset, u16 length, the bytes,
 //   u32 FNV-1a checksum of everything before it, "Done".
-constexpr char MAGIC[4] = {'V', 'K', 'J', '1'};
+// The last record is the new catalogue. Sizes and the old catalogue tie the
+// journal to the files it was written for.
+constexpr char MAGIC[4] = {'V', 'K', 'J', '2'};
 constexpr char TRAILER[4] = {'D', 'o', 'n', 'e'};
 constexpr uint8_t TO_WORD_FILE = 0, TO_TEXT_FILE = 1;
-constexpr size_t HEADER_SIZE = 8, RECORD_HEAD = 7, TAIL_SIZE = 8;
+constexpr uint32_t NO_TEXT_FILE = 0xFFFFFFFFu;
+constexpr size_t HEADER_SIZE = 4 + 4 + 4 + CATALOGUE_SIZE + 4, RECORD_HEAD = 7, TAIL_SIZE = 8;
+// Every offset the catalogue can address: 65,536 blocks of 512 bytes.
+constexpr uint64_t ADDRESSABLE = uint64_t{65536} * BLOCK_SIZE;
+constexpr char TEMP_MARK[] = "~";
+constexpr char SET_ASIDE_SUFFIX[] = ".unmatched";
 
 PendingCommit pending = nullptr;
+JournalOutcome last_outcome = JournalOutcome::NONE;
+std::string set_aside_as;
+bool folder_failure = false;
 
 void put32(std::string& out, uint32_t v) {
     for (int k = 0; k < 4; ++k) out += static_cast<char>((v >> (8 * k)) & 0xFF);
@@ -47,19 +61,17 @@ void add_record(std::string& out, uint8_t file, uint32_t offset, const void* byt
     out.append(static_cast<const char*>(bytes), n);
 }
 
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
 
 bool sync_folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = fsync(fd) == 0;
     close(fd);
     return ok;
-}
-
-std::string temporary_name(const std::string& journal) {
-    return journal + "~";
 }
 
 // Where word i of section s lies in the open dictionary's word file.
@@ -72,7 +84,13 @@ uint32_t word_offset(int s, int32_t i) {
 
 std::string encode(const DictionaryChange& change) {
     std::string out(MAGIC, sizeof MAGIC);
-    const size_t clues = dictionary.has_clues ? change.clues.size() : 0;
+    int64_t word_size = 0, text_size = -1;
+    open_file_sizes(word_size, text_size);
+    const bool texts = dictionary.has_clues && text_size >= 0;
+    put32(out, static_cast<uint32_t>(word_size));
+    put32(out, texts ? static_cast<uint32_t>(text_size) : NO_TEXT_FILE);
+    out.append(reinterpret_cast<const char*>(stored_catalogue()), CATALOGUE_SIZE);
+    const size_t clues = texts ? change.clues.size() : 0;
     put32(out, static_cast<uint32_t>(change.words.size() + clues + 1));
     for (const auto& w : change.words) {
         uint8_t bytes[MAX_WORD_LENGTH] = {};
@@ -103,33 +121,120 @@ struct Record {
     uint16_t length;
 };
 
-// The records of a complete journal; false for anything else.
-bool decode(const std::string& journal, std::vector<Record>& records) {
-    const auto* p = reinterpret_cast<const uint8_t*>(journal.data());
-    const size_t n = journal.size();
-    if (n < HEADER_SIZE + TAIL_SIZE || std::memcmp(p, MAGIC, sizeof MAGIC) != 0) return false;
-    if (std::memcmp(p + n - 4, TRAILER, sizeof TRAILER) != 0) return false;
-    if (fnv1a(p, n - TAIL_SIZE) != get32(p + n - TAIL_SIZE)) return false;
-    const uint32_t count = get32(p + 4);
+struct Journal {
+    uint32_t word_size = 0, text_size = NO_TEXT_FILE;
+    const uint8_t* before = nullptr; // catalogue bytes
+    const uint8_t* after = nullptr;
+    uint64_t word_end = 0, text_end = 0; // the furthest byte a record writes
+    std::vector<Record> records;
+};
+
+enum class Decoded : uint8_t { COMPLETE, TORN, INVALID };
+
+// The two catalogues lay out the same blocks; the change only moves words.
+bool same_layout(const DictionarySection (&a)[SECTION_COUNT],
+                 const DictionarySection (&b)[SECTION_COUNT]) {
+    for (int s = 0; s < SECTION_COUNT; ++s)
+        if (a[s].first_block != b[s].first_block || a[s].last_block != b[s].last_block)
+            return false;
+    return true;
+}
+
+// A complete journal, whose records stay inside what its catalogue gives the
+// files; TORN when it never got complete, INVALID when whole yet impossible.
+Decoded decode(const std::string& bytes, Journal& j) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t n = bytes.size();
+    if (n < 4 || std::memcmp(p, MAGIC, 3) != 0) return Decoded::TORN;
+    if (n < 4 + TAIL_SIZE || std::memcmp(p + n - 4, TRAILER, sizeof TRAILER) != 0 ||
+        fnv1a(p, n - TAIL_SIZE) != get32(p + n - TAIL_SIZE))
+        return Decoded::TORN;
+    // Complete, yet not of this layout (an older one carried nothing to tie it to its files).
+    if (p[3] != MAGIC[3] || n < HEADER_SIZE + TAIL_SIZE) return Decoded::INVALID;
+    j.word_size = get32(p + 4);
+    j.text_size = get32(p + 8);
+    j.before = p + 12;
+    uint8_t cat[CATALOGUE_SIZE];
+    std::memcpy(cat, j.before, sizeof cat);
+    DictionarySection before[SECTION_COUNT];
+    decode_catalogue(cat, before);
+    if (std::memcmp(cat, CATALOGUE_SIGNATURE, SIGNATURE_SIZE) != 0 || catalogue_damaged(before))
+        return Decoded::INVALID;
+    uint64_t word_room = 0, text_room = 0;
+    for (const DictionarySection& sec : before) {
+        word_room = std::max<uint64_t>(word_room, (uint64_t{sec.last_block} + 1) * BLOCK_SIZE);
+        text_room += static_cast<uint64_t>(section_capacity(sec)) * CLUE_RECORD_SIZE;
+    }
+    word_room = std::min(word_room, ADDRESSABLE);
+    const uint32_t count = get32(p + HEADER_SIZE - 4);
     size_t at = HEADER_SIZE;
-    records.clear();
+    j.records.clear();
     for (uint32_t r = 0; r < count; ++r) {
-        if (n - TAIL_SIZE - at < RECORD_HEAD) return false;
+        if (n - TAIL_SIZE - at < RECORD_HEAD) return Decoded::INVALID;
         Record rec{p[at], get32(p + at + 1), nullptr,
                    static_cast<uint16_t>(p[at + 5] | (p[at + 6] << 8))};
         at += RECORD_HEAD;
-        if (rec.file > TO_TEXT_FILE || n - TAIL_SIZE - at < rec.length) return false;
+        if (rec.file > TO_TEXT_FILE || n - TAIL_SIZE - at < rec.length) return Decoded::INVALID;
+        const uint64_t end = uint64_t{rec.offset} + rec.length;
+        if (rec.file == TO_WORD_FILE) {
+            if (end > word_room) return Decoded::INVALID;
+            j.word_end = std::max(j.word_end, end);
+        } else {
+            if (j.text_size == NO_TEXT_FILE || end > text_room) return Decoded::INVALID;
+            j.text_end = std::max(j.text_end, end);
+        }
         rec.bytes = p + at;
         at += rec.length;
-        records.push_back(rec);
+        j.records.push_back(rec);
     }
-    return at == n - TAIL_SIZE;
+    if (at != n - TAIL_SIZE || j.records.empty()) return Decoded::INVALID;
+    const Record& last = j.records.back();
+    if (last.file != TO_WORD_FILE || last.offset != 0 || last.length != CATALOGUE_SIZE)
+        return Decoded::INVALID;
+    j.after = last.bytes;
+    std::memcpy(cat, j.after, sizeof cat);
+    DictionarySection after[SECTION_COUNT];
+    decode_catalogue(cat, after);
+    if (std::memcmp(cat, CATALOGUE_SIGNATURE, SIGNATURE_SIZE) != 0 || catalogue_damaged(after) ||
+        !same_layout(before, after))
+        return Decoded::INVALID;
+    return Decoded::COMPLETE;
 }
 
+// Whether a file's size is one the change could have left: as before, or
+// grown by its writes behind the old end.
+bool size_fits(int fd, uint32_t before, uint64_t end) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const auto size = static_cast<uint64_t>(st.st_size);
+    return size >= before && size <= std::max<uint64_t>(before, end);
+}
+
+// Whether the journal was written for these files: the word file holds the
+// catalogue from before the change or the one after it, and the sizes fit.
+bool belongs_to(const Journal& j, int word_fd, int text_fd) {
+    uint8_t cat[CATALOGUE_SIZE] = {};
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof cat)) {
+        const ssize_t r = pread(word_fd, cat + got, sizeof cat - static_cast<size_t>(got), got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += r;
+    }
+    if (std::memcmp(cat, j.before, sizeof cat) != 0 && std::memcmp(cat, j.after, sizeof cat) != 0)
+        return false;
+    if (!size_fits(word_fd, j.word_size, j.word_end)) return false;
+    if (j.text_size == NO_TEXT_FILE) return true;
+    return text_fd >= 0 && size_fits(text_fd, j.text_size, j.text_end);
+}
+
+// Reads a journal, at most what a valid one can hold.
 bool read_whole(const std::string& path, std::string& out) {
-    int fd = open(path.c_str(), O_RDONLY);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     out.clear();
+    // Every addressable byte once, and each record's head.
+    constexpr size_t LIMIT = 2 * ADDRESSABLE;
     char buf[65536];
     for (;;) {
         ssize_t r = read(fd, buf, sizeof buf);
@@ -140,23 +245,41 @@ bool read_whole(const std::string& path, std::string& out) {
         }
         if (r == 0) break;
         out.append(buf, static_cast<size_t>(r));
+        if (out.size() > LIMIT) break; // invalid anyway: its checksum cannot match
     }
     close(fd);
     return true;
 }
 
+std::string text_path_of(const char* word_path) {
+    char text[128];
+    text_file_name(word_path, text);
+    return resolve_file_name(text);
+}
+
 bool write_journal(const std::string& journal, const std::string& bytes) {
-    const std::string temp = temporary_name(journal);
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return false;
+    // A fresh name that nothing can have planted a link at.
+    std::string temp = journal + TEMP_MARK + "XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        folder_failure = errno == EACCES || errno == EROFS || errno == EPERM;
+        return false;
+    }
+    // Held while it is written, so that a cleanup never takes a living one;
+    // readable by whoever may open the dictionary next, as its files are.
+    try_flock(fd, LOCK_EX);
+    struct stat word_file {};
+    if (stat(resolve_file_name(word_file_path()).c_str(), &word_file) == 0)
+        fchmod(fd, word_file.st_mode & 0666);
     bool ok = write_all_at(fd, bytes.data(), bytes.size(), 0) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
     crash_point("journal-written");
     // The rename makes it complete in one step: a journal is there whole or not at all.
     if (!ok || rename(temp.c_str(), journal.c_str()) != 0) {
         unlink(temp.c_str());
+        close(fd);
         return false;
     }
+    close(fd);
     sync_folder_of(journal);
     return true;
 }
@@ -164,6 +287,23 @@ bool write_journal(const std::string& journal, const std::string& bytes) {
 void remove_journal(const std::string& journal) {
     unlink(journal.c_str());
     sync_folder_of(journal);
+}
+
+// Renames a journal that is not for these files under a name of its own,
+// never over an earlier one; false when that cannot be done.
+bool set_aside(const std::string& journal) {
+    for (int k = 1; k < 100; ++k) {
+        std::string name = journal + SET_ASIDE_SUFFIX;
+        if (k > 1) name += "-" + std::to_string(k);
+        if (link(journal.c_str(), name.c_str()) == 0) {
+            unlink(journal.c_str());
+            sync_folder_of(journal);
+            set_aside_as = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -195,6 +335,7 @@ bool DictionaryChange::empty() const {
 bool commit_change(const DictionaryChange& change) {
     if (!dictionary.dictionary_open) return false;
     if (change.empty()) return true;
+    folder_failure = false;
     const std::string journal = journal_name(word_file_path());
     if (!write_journal(journal, encode(change))) return false;
     crash_point("journal-in-place");
@@ -235,43 +376,111 @@ std::string journal_name(const char* word_path) {
     return name + ".JNL";
 }
 
-bool finish_dictionary_journal(const char* word_path) {
+JournalOutcome finish_dictionary_journal(const char* word_path) {
+    set_aside_as.clear();
     const std::string journal = resolve_file_name(journal_name(word_path));
-    unlink(temporary_name(journal).c_str()); // never complete, never applied
     std::string bytes;
-    if (!read_whole(journal, bytes)) return true; // no journal
-    std::vector<Record> records;
-    if (!decode(bytes, records)) {
+    if (!read_whole(journal, bytes))
+        return errno == ENOENT ? JournalOutcome::NONE : JournalOutcome::FAILED;
+    Journal j;
+    const Decoded d = decode(bytes, j);
+    if (d == Decoded::TORN) {
         remove_journal(journal);
-        return true;
+        return JournalOutcome::DROPPED;
     }
-    int word_fd = open(resolve_file_name(word_path).c_str(), O_RDWR);
+    int word_fd = open(resolve_file_name(word_path).c_str(), O_RDWR | O_CLOEXEC);
     if (word_fd < 0 && errno == ENOENT) {
         // Nothing left that it could finish.
         remove_journal(journal);
-        return true;
+        return JournalOutcome::DROPPED;
     }
-    if (word_fd < 0) return false;
+    if (word_fd < 0) return JournalOutcome::FAILED;
     int text_fd = -1;
-    for (const Record& r : records) {
-        if (r.file != TO_TEXT_FILE) continue;
-        char text_path[128];
-        text_file_name(word_path, text_path);
-        // Without its text file the dictionary opens without texts anyway.
-        text_fd = open(resolve_file_name(text_path).c_str(), O_RDWR);
-        break;
+    if (d == Decoded::COMPLETE && j.text_size != NO_TEXT_FILE)
+        text_fd = open(text_path_of(word_path).c_str(), O_RDWR | O_CLOEXEC);
+    if (d != Decoded::COMPLETE || !belongs_to(j, word_fd, text_fd)) {
+        close(word_fd);
+        if (text_fd >= 0) close(text_fd);
+        // Not applied either way: where it cannot be renamed (a folder that
+        // cannot be written) it stays, ignored, and the files open as they are.
+        return set_aside(journal) ? JournalOutcome::SET_ASIDE : JournalOutcome::NOT_MATCHING;
     }
     bool ok = true;
-    for (const Record& r : records) {
+    for (const Record& r : j.records) {
         const int fd = r.file == TO_WORD_FILE ? word_fd : text_fd;
-        if (fd >= 0) ok = write_all_at(fd, r.bytes, r.length, static_cast<int64_t>(r.offset)) && ok;
+        ok = write_all_at(fd, r.bytes, r.length, static_cast<int64_t>(r.offset)) && ok;
     }
     ok = fsync(word_fd) == 0 && ok;
     if (text_fd >= 0) ok = fsync(text_fd) == 0 && ok;
     close(word_fd);
     if (text_fd >= 0) close(text_fd);
-    if (ok) remove_journal(journal);
-    return ok;
+    if (!ok) return JournalOutcome::FAILED;
+    remove_journal(journal);
+    return JournalOutcome::FINISHED;
+}
+
+JournalOutcome read_dictionary_journal(const char* word_path, std::vector<JournalWrite>& writes) {
+    writes.clear();
+    const std::string journal = resolve_file_name(journal_name(word_path));
+    std::string bytes;
+    if (!read_whole(journal, bytes))
+        return errno == ENOENT ? JournalOutcome::NONE : JournalOutcome::FAILED;
+    Journal j;
+    const Decoded d = decode(bytes, j);
+    if (d == Decoded::TORN) return JournalOutcome::DROPPED;
+    if (d == Decoded::INVALID) return JournalOutcome::NOT_MATCHING;
+    int word_fd = open(resolve_file_name(word_path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (word_fd < 0) return JournalOutcome::NOT_MATCHING;
+    int text_fd = -1;
+    if (j.text_size != NO_TEXT_FILE)
+        text_fd = open(text_path_of(word_path).c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ours = belongs_to(j, word_fd, text_fd);
+    close(word_fd);
+    if (text_fd >= 0) close(text_fd);
+    if (!ours) return JournalOutcome::NOT_MATCHING;
+    for (const Record& r : j.records)
+        writes.push_back({r.file == TO_TEXT_FILE, r.offset,
+                          std::string(reinterpret_cast<const char*>(r.bytes), r.length)});
+    return JournalOutcome::IN_MEMORY;
+}
+
+JournalOutcome last_journal_outcome() {
+    return last_outcome;
+}
+
+void set_last_journal_outcome(JournalOutcome outcome) {
+    last_outcome = outcome;
+}
+
+const std::string& journal_set_aside_name() {
+    return set_aside_as;
+}
+
+void remove_stale_journal_temporaries(const char* word_path) {
+    const std::string journal = resolve_file_name(journal_name(word_path));
+    const size_t slash = journal.rfind('/');
+    const std::string own =
+        (slash == std::string::npos ? journal : journal.substr(slash + 1)) + TEMP_MARK;
+    const std::string folder = slash == std::string::npos ? "" : journal.substr(0, slash + 1);
+    for (const std::string& name : find_files(folder + own + "*")) {
+        const size_t cut = name.rfind('/');
+        const std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
+        // Only the names a journal is written under: NAME.JNL~ and NAME.JNL~XXXXXX.
+        const size_t tail = leaf.size() - own.size();
+        if (tail != 0 && tail != 6) continue;
+        const std::string& path = name;
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            if (errno == ELOOP) unlink(path.c_str()); // a link planted there
+            continue;
+        }
+        if (try_flock(fd, LOCK_EX) != LockResult::BUSY) unlink(path.c_str());
+        close(fd);
+    }
+}
+
+bool change_failed_on_folder() {
+    return folder_failure;
 }
 
 void set_pending_commit(PendingCommit commit) {

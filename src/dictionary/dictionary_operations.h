@@ -20,3 +20,6 @@ void sort_sections();
 // Sorts section s, showing duplicates from row y on; the next row, or 0 when
 // the section was empty or the sort was stopped with Esc.
 int sort_section(int s, int y);
+// The message for a change that did not reach the files (nothing changed):
+// the folder that cannot be written, or the word-write message.
+void show_change_failure();

@@ -89,6 +89,10 @@ bool open_named(const char* base) {
     case DictionaryStatus::IN_USE: show_message(DICTIONARY_IN_USE); return false;
     default: show_message(DICTIONARY_OPEN_FAILED); return false;
     }
+    // Its files were left as they are; the user should know why a change seems lost.
+    const JournalOutcome journal = last_journal_outcome();
+    if (journal == JournalOutcome::SET_ASIDE || journal == JournalOutcome::NOT_MATCHING)
+        show_message(JOURNAL_SET_ASIDE);
     if (attach_text_file()) return true;
     if (text_file_in_use()) {
         // Its text file is another dictionary's, open in another program.

@@ -128,7 +128,7 @@ void keep_what_was_sorted() {
 }
 
 void report_commit_failure() {
-    show_message(WORD_WRITE_FAILED);
+    show_change_failure();
 }
 
 void draw_panel() {

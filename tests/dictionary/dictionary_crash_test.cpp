@@ -99,10 +99,13 @@ TEST(DictionaryCrash, EveryStepOfACommitEndsBeforeOrAfterIt) {
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
-        // What opening does first.
-        EXPECT_TRUE(finish_dictionary_journal((base + ".WRD").c_str()));
-        EXPECT_FALSE(fs::exists(base + ".JNL"));
-        EXPECT_FALSE(fs::exists(base + ".JNL~"));
+        // Opening finishes the journal and removes its temporary.
+        ASSERT_EQ(open_dictionary_files(base.c_str()), DictionaryStatus::OK);
+        EXPECT_EQ(last_journal_outcome(),
+                  c.changed ? JournalOutcome::FINISHED : JournalOutcome::NONE);
+        close_dictionary_files();
+        for (const auto& e : fs::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename().string().find(".JNL"), std::string::npos) << e.path();
         const DecodedDictionary after = decode_folder(folder);
         ASSERT_TRUE(after.ok);
         const DecodedSection& s = after.sections[2];
@@ -145,7 +148,7 @@ TEST(DictionaryCrash, AnIncompleteJournalIsDroppedUnused) {
          {journal.substr(0, journal.size() - 1),
           journal.substr(0, 20) + static_cast<char>(journal[20] ^ 1) + journal.substr(21)}) {
         write_file_text(base + ".JNL", damaged);
-        EXPECT_TRUE(finish_dictionary_journal((base + ".WRD").c_str()));
+        EXPECT_EQ(finish_dictionary_journal((base + ".WRD").c_str()), JournalOutcome::DROPPED);
         EXPECT_FALSE(fs::exists(base + ".JNL"));
         const DecodedDictionary after = decode_folder(folder);
         EXPECT_EQ(after.sections[0].words, d.words[0]);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -16,6 +18,8 @@
 #include "dictionary/decoded_dictionary.h"
 #include "support/dictionary_fixture.h"
 #include "support/headless_run.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -197,8 +201,81 @@ TEST(DictionaryOperations, MergingASourceInUseIsRefused) {
     EXPECT_TRUE(after.sections[0].words.empty());
 }
 
-// Naming the open dictionary as the source would fill every section with
-// copies of its own words.
+// Damaged sources: a word file shorter than its catalogue's words is refused
+// with the source-read message and nothing appended; a short or empty text
+// file gives empty texts without a message; a text file that fails to read
+// costs one message, not one per word.
+TEST(DictionaryOperations, DamagedMergeSources) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& folder)> damage;
+        size_t merged;   // words appended
+        int messages;    // of the text-read message
+        bool read_error; // the source-read message shown
+    };
+    const Case cases[] = {
+        {"word file cut short",
+         [](const std::string& f) { fs::resize_file(f + "/SRC.WRD", 4 * 512 + 10); }, 0, 0, true},
+        {"empty text file", [](const std::string& f) { fs::resize_file(f + "/SRC.DSC", 0); }, 3, 0,
+         false},
+        {"text file cut in a record",
+         [](const std::string& f) { fs::resize_file(f + "/SRC.DSC", 40); }, 3, 0, false},
+        {"text file that cannot be read",
+         [](const std::string& f) {
+             fs::remove(f + "/SRC.DSC");
+             fs::create_directory(f + "/SRC.DSC");
+         },
+         3, 1, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = make_test_folder("merge-damaged" + std::to_string(n++));
+        write_test_dictionary(folder, TestDictionary{});
+        TestDictionary src;
+        src.words[3] = {"ZAAAAA", "ZBBBBB", "ZCCCCC"}; // section 3 lies in block 4
+        give_texts(src, 3, "src ");
+        write_test_dictionary(folder, src, "SRC");
+        c.damage(folder);
+        HeadlessRun r = run(folder, entry('8') + "\"src\" Enter Space Space Space Esc\n\"0\"\n");
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.trace_has(status_text(WORD_READ_FAILED)), c.read_error);
+        const std::string text_message = status_text(CLUE_READ_FAILED);
+        EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), text_message), c.messages);
+        const DecodedDictionary after = decode_folder(folder);
+        ASSERT_TRUE(after.ok);
+        const DecodedSection& sec = after.sections[3];
+        ASSERT_EQ(sec.words.size(), c.merged);
+        for (size_t i = 0; i < c.merged; ++i) {
+            EXPECT_EQ(sec.words[i], src.words[3][i]);
+            EXPECT_EQ(sec.texts[i], "");
+        }
+    }
+}
+
+// The orderly exit in the middle of a merge (the script ends at a message)
+// keeps the words merged so far, each with the text it got.
+TEST(DictionaryOperations, TheOrderlyExitDuringAMergeKeepsWhatWasMerged) {
+    const std::string folder = make_test_folder("merge-exit");
+    write_test_dictionary(folder, TestDictionary{});
+    TestDictionary src;
+    src.words[0] = {"ZAA", "ZBB", "ZCC"};
+    give_texts(src, 0, "src ");
+    write_test_dictionary(folder, src, "SRC");
+    fs::remove(folder + "/SRC.DSC");
+    fs::create_directory(folder + "/SRC.DSC"); // the first text read fails: a message waits
+    HeadlessRun r = run(folder, entry('8') + "\"src\" Enter\n");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_TRUE(r.trace_has(status_text(CLUE_READ_FAILED)));
+    const DecodedDictionary after = decode_folder(folder);
+    ASSERT_TRUE(after.ok);
+    const DecodedSection& sec = after.sections[0];
+    ASSERT_GE(sec.words.size(), 1u);
+    for (size_t i = 0; i < sec.words.size(); ++i) EXPECT_EQ(sec.words[i], src.words[0][i]);
+}
+
+// Naming the open dictionary as the source would double each section, and
+// read the very file the merge writes.
 TEST(DictionaryOperations, MergingTheOpenDictionaryIntoItselfIsRefused) {
     const std::string folder = make_test_folder("merge-self");
     TestDictionary d;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "data/dictionary_operation_texts.h"
 #include "data/dictionary_texts.h"
 #include "support/command_run.h"
 #include "support/dictionary_fixture.h"
@@ -28,6 +30,7 @@ struct Start {
     std::vector<std::string> args;
     std::string crash_at;    // VELDORANKIS_CRASH_AT for the program
     long kill_after_us = -1; // SIGKILL after this long, if not negative
+    bool no_flock = false;   // flock fails as on a mount without locks
 };
 
 pid_t spawn(const std::string& work, const std::string& io, const std::string& script,
@@ -40,6 +43,7 @@ pid_t spawn(const std::string& work, const std::string& io, const std::string& s
     pid_t pid = fork();
     if (pid == 0) {
         if (!how.crash_at.empty()) setenv("VELDORANKIS_CRASH_AT", how.crash_at.c_str(), 1);
+        if (how.no_flock) setenv("VELDORANKIS_LOCK_ERROR", "ENOLCK", 1);
         exec_program(work, io + "/stderr.txt", args);
     }
     return pid;
@@ -166,9 +170,9 @@ bool temporaries_left(const std::string& folder) {
 
 // After a crash the name opens, or, when no word file was left, creation is
 // offered again; either way no temporary is left behind.
-void expect_name_still_works(const std::string& folder) {
+void expect_name_still_works(const std::string& folder, const Start& how = {}) {
     const HeadlessRun again =
-        run(folder, folder + "-again", std::string(STARTUP_KEYS) + "wait 1 Esc\n");
+        run(folder, folder + "-again", std::string(STARTUP_KEYS) + "wait 1 Esc\n", how);
     EXPECT_EQ(again.status, 0);
     if (fs::exists(folder + "/WORDS.WRD"))
         EXPECT_TRUE(again.trace_has(MAIN_MENU_LINE));
@@ -283,6 +287,45 @@ TEST(DictionarySafety, KillNineAtRandomMomentsLosesNothingEchoed) {
     }
 }
 
+// Without flock: while a program adds words a second one is refused; killed
+// at a random moment, it leaves a lock file the next run takes over (and
+// removes), and nothing echoed is lost.
+TEST(DictionarySafety, WithoutFlockALockFileHoldsAndIsTakenOverAfterAKill) {
+    std::mt19937 random(20261225);
+    Start how;
+    how.no_flock = true;
+    const std::string keys = START + ADD + add_keys(20) + "Esc\n";
+    // The first two trials stay open afterwards, for a second program to meet.
+    std::string staying = START + ADD + add_keys(20) + "Esc wait 1\n";
+    for (int i = 0; i < 50; ++i) staying += "wait 36000000\n";
+    int second_refused = 0;
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const std::string folder = make_test_folder("nolock-" + std::to_string(k));
+        write_test_dictionary(folder);
+        const std::string io = folder + "-io";
+        const pid_t child = spawn(folder, io, k < 2 ? staying : keys, how);
+        const size_t target = std::uniform_int_distribution<size_t>(1, 19)(random);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (section_zero(folder).words.size() < target &&
+               std::chrono::steady_clock::now() < give_up) {
+        }
+        if (k < 2) {
+            const HeadlessRun second =
+                run(folder, folder + "-second", std::string(STARTUP_KEYS) + "wait 1 Esc\n", how);
+            second_refused += second.trace_has(status_text(DICTIONARY_IN_USE));
+            EXPECT_FALSE(second.trace_has(MAIN_MENU_LINE));
+        }
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
+        kill(child, SIGKILL);
+        const HeadlessRun r = finish(child, io);
+        expect_echoes_stored(r, section_zero(folder));
+        expect_name_still_works(folder, how);
+    }
+    EXPECT_EQ(second_refused, 2);
+}
+
 bool stored_count_reaches(const std::string& folder, size_t n) {
     return section_zero(folder).words.size() >= n;
 }
@@ -352,6 +395,48 @@ TEST(DictionarySafety, ADottedNameNeverTakesAnotherDictionarysTextFile) {
         EXPECT_FALSE(fs::exists(folder + "/" + name + ".WRD"));
         EXPECT_FALSE(temporaries_left(folder));
     }
+}
+
+// In a folder nobody may write (its dictionary's files may be), the headless
+// program starts and works: it writes nothing at start but its named outputs.
+TEST(DictionarySafety, TheHeadlessProgramRunsInAReadOnlyFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = make_public_test_folder("readonly-run");
+    const std::string io = make_public_test_folder("readonly-run-io");
+    write_test_dictionary(folder);
+    for (const char* f : {"/WORDS.WRD", "/WORDS.DSC"}) chmod((folder + f).c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+    chmod(io.c_str(), 0777);
+    // Adding words needs only the files; deleting one needs its journal, so it
+    // says the folder cannot be written and changes nothing.
+    write_file_text(io + "/keys.txt", START + ADD + add_keys(2) +
+                                          "Esc wait 1 \"4\" wait 1 \"aaa\" Enter wait 1 Space "
+                                          "wait 1 Enter wait 1 Esc\n");
+    const std::vector<std::string> args = {VK_PROGRAM,       "--headless", "--keys",
+                                           io + "/keys.txt", "--trace",    io + "/trace.txt"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(121);
+        exec_program(folder, io + "/stderr.txt", args);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file_text(io + "/stderr.txt");
+    const std::vector<std::string> trace = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(read_file_text(io + "/trace.txt"));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), status_text(FOLDER_NOT_WRITABLE)), trace.end());
+    const Section s = section_zero(folder);
+    EXPECT_EQ(s.words, (std::vector<std::string>{"AAA", "AAB"}));
+    EXPECT_EQ(s.texts, (std::vector<std::string>{"text 0", "text 1"}));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    EXPECT_EQ(names.size(), 2u);
 }
 
 // No output of the program goes over a dictionary's file.

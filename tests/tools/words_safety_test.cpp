@@ -2,6 +2,7 @@
 // step leaves the old pair or the new one, reading needs no write access,
 // damaged catalogues and dictionary files as outputs are refused.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/dictionary_file.h"
+#include "dictionary/dictionary_journal.h"
 #include "support/dictionary_fixture.h"
 #include "support/headless_run.h"
 
@@ -132,6 +135,60 @@ TEST(WordsToolSafety, ExportAndStatsOnlyRead) {
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(read_file_text(base + ".WRD"), test_wrd_bytes(d));
+}
+
+// A crash's journal beside a dictionary in a folder nobody may write: export
+// and stats read it as the journal leaves it, and write nothing.
+TEST(WordsToolSafety, ReadersOfAReadOnlyFolderSeeAJournalsChange) {
+    const std::string folder = make_public_test_folder("readonly-journal"), base = folder + "/D";
+    write_file_text(folder + "/a.txt", numbered_list(0, 5));
+    ASSERT_EQ(tool({"import", folder + "/a.txt", base}).status, 0);
+    // Sorting the section reverses it: killed with the journal in place.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (open_dictionary_files(base.c_str()) != DictionaryStatus::OK) _exit(4);
+        DictionaryChange change;
+        std::vector<std::string> words, clues;
+        for (int32_t i = 0; i < 5; ++i) words.push_back(read_word(0, i));
+        for (int32_t i = 0; i < 5; ++i) clues.push_back(read_clue(0, i));
+        for (int32_t i = 0; i < 5; ++i) {
+            change.set_word(0, i, words[static_cast<size_t>(4 - i)].c_str());
+            change.set_clue(0, i, clues[static_cast<size_t>(4 - i)].c_str());
+        }
+        setenv("VELDORANKIS_CRASH_AT", "journal-in-place", 1);
+        commit_change(change);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(base + ".JNL"));
+    for (const char* f : {"/D.WRD", "/D.DSC", "/D.JNL"}) chmod((folder + f).c_str(), 0444);
+    chmod(folder.c_str(), 0555);
+    const std::string wrd = read_file_text(base + ".WRD");
+    const Result exported = tool({"export", base}, "", true);
+    EXPECT_EQ(exported.status, 0) << exported.output;
+    std::string reversed;
+    for (int k = 4; k >= 0; --k) reversed += numbered_list(k, 1);
+    EXPECT_EQ(exported.output, reversed);
+    EXPECT_EQ(tool({"stats", base}, "", true).status, 0);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(read_file_text(base + ".WRD"), wrd);
+    EXPECT_TRUE(fs::exists(base + ".JNL"));
+}
+
+// A new dictionary killed with its words and clues written leaves no text
+// file under the name: it takes its name only once its clues are on the
+// disk, right before the word file's.
+TEST(WordsToolSafety, ANewTextFileIsNamedOnlyWithItsClues) {
+    const std::string folder = make_test_folder("named"), base = folder + "/D";
+    write_file_text(folder + "/a.txt", numbered_list(0, 50));
+    EXPECT_EQ(tool({"import", folder + "/a.txt", base}, "words-appended").status, -1);
+    EXPECT_FALSE(fs::exists(base + ".WRD"));
+    EXPECT_FALSE(fs::exists(base + ".DSC"));
+    EXPECT_EQ(tool({"import", folder + "/a.txt", base}).status, 0);
+    EXPECT_EQ(export_of(base), numbered_list(0, 50));
+    EXPECT_FALSE(leftovers(folder));
 }
 
 TEST(WordsToolSafety, DamagedCataloguesAreRefused) {

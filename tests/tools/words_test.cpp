@@ -261,6 +261,34 @@ TEST(WordsTool, AListTooBigIsRefusedAndNothingWritten) {
     EXPECT_FALSE(fs::exists(dir + "/D.DSC"));
 }
 
+// A huge list or one endless line ends with an error, read only so far.
+TEST(WordsTool, HugeListsAndLinesAreRefused) {
+    const std::string dir = make_test_folder("huge");
+    struct Case {
+        const char* what;
+        std::string list;
+        const char* message;
+    };
+    std::string many;
+    while (many.size() <= (size_t{16} << 20)) many += "кот\n";
+    const Case cases[] = {
+        {"over 16 MiB", many, "over 16777216 bytes"},
+        {"a line over 64 KiB", "кот\n" + std::string(70000, 'x') + "\n", "line 2 is over 65536"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = run_tool("import " + list_file(dir, "l.txt", c.list) + " " + dir + "/D");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 300);
+        EXPECT_NE(r.output.find("Nothing was written"), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir + "/D.WRD"));
+    }
+    // Nor is an endless stream read for ever.
+    const Result endless = run_tool("import /dev/zero " + dir + "/D");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_NE(endless.output.find("line 1 is over"), std::string::npos) << endless.output;
+}
+
 TEST(WordsTool, ANearlyFullListGetsLessRoomButFits) {
     const std::string dir = make_test_folder("tight");
     ASSERT_EQ(run_tool("import " + list_file(dir, "l.txt", generated_list(5900)) + " " + dir + "/D")

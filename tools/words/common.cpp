@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dictionary/dictionary_journal.h"
 #include "words.h"
 
 void record_failure(DictionaryFailure failure) {
@@ -34,6 +35,9 @@ const char* status_text(DictionaryStatus st) {
                "dot is taken); choose a name without that";
     case DictionaryStatus::RELAYOUT_UNFINISHED:
         return "an interrupted re-layout could not be finished (no write access to its folder?)";
+    case DictionaryStatus::LOCK_FAILED:
+        return "its folder cannot lock files and no lock file can be made beside it; opened for "
+               "nobody";
     }
     return "failed";
 }
@@ -47,4 +51,22 @@ std::string date_text(const DateStamp& d) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", d.year, d.month, d.day);
     return buf;
+}
+
+void report_journal(const char* base) {
+    switch (last_journal_outcome()) {
+    case JournalOutcome::SET_ASIDE:
+        std::fprintf(stderr,
+                     "veldorankis-words: %s: the journal beside it was written for other files (a "
+                     "backup put back?); it was not applied and is kept as %s\n",
+                     base, journal_set_aside_name().c_str());
+        break;
+    case JournalOutcome::NOT_MATCHING:
+        std::fprintf(stderr,
+                     "veldorankis-words: %s: the journal beside it was written for other files; "
+                     "read without it (an import or the program sets it aside)\n",
+                     base);
+        break;
+    default: break;
+    }
 }

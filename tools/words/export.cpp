@@ -15,7 +15,9 @@ namespace {
 
 int open_for_reading(const char* base) {
     const DictionaryStatus st = open_dictionary_files(base, OpenMode::READ_ONLY);
-    return st == DictionaryStatus::OK ? 0 : report_status(base, st);
+    if (st != DictionaryStatus::OK) return report_status(base, st);
+    report_journal(base);
+    return 0;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/cyrillic.h"
+#include "platform/crash_point.h"
 #include "shell/letters.h"
 #include "shell/program_state.h"
 #include "words.h"
@@ -85,6 +86,27 @@ std::string char_detail(const KeyboardText& t) {
     return "\"" + describe_char(t.bad_char) + "\"";
 }
 
+// A list is read a line at a time, and never more than a full dictionary's
+// list could hold (65,500 words with clues of 63 letters fit many times
+// over), so that a huge or endless input ends with an error, not with all memory.
+constexpr size_t MAX_LIST_BYTES = size_t{16} << 20;
+constexpr size_t MAX_LINE_BYTES = size_t{64} << 10;
+
+enum class ListLine : uint8_t { OK, END, TOO_LONG, TOO_MUCH };
+
+ListLine next_line(std::istream& in, std::string& out, uint64_t& taken) {
+    out.clear();
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) return out.empty() ? ListLine::END : ListLine::OK;
+        if (++taken > MAX_LIST_BYTES) return ListLine::TOO_MUCH;
+        if (c == '\n') return ListLine::OK;
+        if (out.size() >= MAX_LINE_BYTES) return ListLine::TOO_LONG;
+        out += static_cast<char>(c);
+    }
+}
+
 // Reads the list; lines with a fault go to refused, the others to entries.
 bool read_list(const char* path, bool keep_yo, std::vector<Entry>& entries, Refusals& refused,
                long& lines_read) {
@@ -96,7 +118,21 @@ bool read_list(const char* path, bool keep_yo, std::vector<Entry>& entries, Refu
     std::string raw;
     std::set<std::string> seen;
     long line = 0;
-    while (std::getline(in, raw)) {
+    uint64_t taken = 0;
+    for (;;) {
+        const ListLine got = next_line(in, raw, taken);
+        if (got == ListLine::END) break;
+        if (got != ListLine::OK) {
+            std::fprintf(stderr,
+                         got == ListLine::TOO_LONG
+                             ? "veldorankis-words: %s: line %ld is over %zu bytes; a word list "
+                               "holds a word and a short clue a line. Nothing was written.\n"
+                             : "veldorankis-words: %s: the list goes on past line %ld, over %zu "
+                               "bytes; no dictionary holds that much. Nothing was written.\n",
+                         path, line + 1,
+                         got == ListLine::TOO_LONG ? MAX_LINE_BYTES : MAX_LIST_BYTES);
+            return false;
+        }
         ++line;
         if (line == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -208,9 +244,10 @@ bool create_with(const char* base, const int64_t (&blocks)[SECTION_COUNT], bool 
                  const std::vector<Entry>& entries) {
     DictionaryStatus st = begin_new_dictionary(base);
     if (st == DictionaryStatus::OK) st = lay_out_blocks(blocks);
-    if (st == DictionaryStatus::OK && with_texts && !create_new_text_file())
+    if (st == DictionaryStatus::OK && with_texts && !create_new_text_file(false))
         st = DictionaryStatus::TEXT_FILE_FAILED;
     if (st == DictionaryStatus::OK && !append_all(entries)) st = DictionaryStatus::TOO_MANY_WORDS;
+    crash_point("words-appended");
     if (st == DictionaryStatus::OK && !write_catalogue())
         st = DictionaryStatus::CATALOGUE_WRITE_FAILED;
     if (st != DictionaryStatus::OK) {
@@ -283,6 +320,7 @@ int import_list(const char* list, const char* base, bool keep_yo) {
     const DictionaryStatus st = open_dictionary_files(base);
     const bool exists = st == DictionaryStatus::OK;
     if (!exists && st != DictionaryStatus::NO_WORD_FILE) return report_status(base, st);
+    report_journal(base);
     if (exists) {
         std::set<std::string> present;
         for (int s = 0; s < SECTION_COUNT; ++s)
@@ -344,7 +382,8 @@ int import_list(const char* list, const char* base, bool keep_yo) {
     for (int s = 0; s < SECTION_COUNT; ++s)
         if (counts[s] > section_capacity(s)) fits = false;
     if (fits) {
-        if (!append_all(entries) || !close_dictionary_files()) {
+        // On the disk before it is reported done.
+        if (!append_all(entries) || !commit_dictionary() || !close_dictionary_files()) {
             std::fprintf(stderr, "veldorankis-words: %s: catalogue cannot be written\n", base);
             return 1;
         }
