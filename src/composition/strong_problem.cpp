@@ -68,6 +68,22 @@ void build_strong_problem(const WordIndex& index, const std::vector<BannedWord>&
         if (static_cast<int>(b.letters.size()) == v.words->length)
             remove_word(v, v.words->find(reinterpret_cast<const uint8_t*>(b.letters.data())));
     }
+    // The mirror image of each slot across the diagonal, when every one is a slot to fill.
+    for (const StrongVariable& v : out.variables) {
+        const int16_t s = v.slot;
+        int mirror = -1;
+        for (int16_t t = 0; t < slot_table.slot_count; ++t)
+            if (slot_table.row[t] == slot_table.column[s] &&
+                slot_table.column[t] == slot_table.row[s] &&
+                slot_table.direction[t] != slot_table.direction[s] &&
+                slot_table.length[t] == slot_table.length[s])
+                mirror = variable_of[t];
+        if (mirror < 0) {
+            out.transpose.clear();
+            break;
+        }
+        out.transpose.push_back(mirror);
+    }
     for (int16_t s = 0; s < slot_table.slot_count; ++s) {
         if (variable_of[s] < 0) continue;
         for (int16_t j = 0; j < slot_table.crossing_count[s]; ++j) {

@@ -27,6 +27,10 @@ struct StrongCrossing {
 struct StrongProblem {
     std::vector<StrongVariable> variables;
     std::vector<StrongCrossing> crossings;
+    // When the grid is its own mirror image across the diagonal: the variable
+    // whose slot is the mirror of each variable's slot. The search checks
+    // that the problem really is the same when mirrored before it uses this.
+    std::vector<int> transpose;
 };
 
 enum class StrongOutcome : uint8_t {
