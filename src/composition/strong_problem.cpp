@@ -101,6 +101,25 @@ void build_strong_problem(const WordIndex& index, const std::vector<BannedWord>&
     }
 }
 
+bool strong_result_holds(const StrongProblem& problem, const StrongResult& result) {
+    const size_t n = problem.variables.size();
+    if (result.outcome != StrongOutcome::FILLED || result.words.size() != n) return false;
+    for (size_t v = 0; v < n; ++v) {
+        const StrongVariable& var = problem.variables[v];
+        const int32_t w = result.words[v];
+        if (w < 0 || w >= var.words->count) return false;
+        if (!(var.candidates[size_t(w >> 6)] >> (w & 63) & 1)) return false;
+        for (size_t u = 0; u < v; ++u)
+            if (problem.variables[u].words == var.words && result.words[u] == w) return false;
+    }
+    for (const StrongCrossing& x : problem.crossings) {
+        const uint8_t* a = problem.variables[size_t(x.a)].words->word(result.words[size_t(x.a)]);
+        const uint8_t* b = problem.variables[size_t(x.b)].words->word(result.words[size_t(x.b)]);
+        if (a[x.pa] != b[x.pb]) return false;
+    }
+    return true;
+}
+
 void write_strong_result(const StrongProblem& problem, const StrongResult& result) {
     for (size_t v = 0; v < problem.variables.size(); ++v) {
         const int16_t s = problem.variables[v].slot;

@@ -63,6 +63,12 @@ inline constexpr uint64_t STRONG_PROGRESS_NODES = 256;
 // Failures before the first restart; the limit grows by half after each.
 inline constexpr uint64_t STRONG_FIRST_RESTART = 100;
 
+// A part of the search for searches run side by side: one variable keeps
+// every count-th of its candidates, from the index-th on.
+struct StrongShare {
+    int index = 0, count = 1;
+};
+
 StrongResult strong_search(const StrongProblem& problem, uint64_t seed,
                            const StrongProgress& progress = nullptr,
-                           uint64_t first_restart = STRONG_FIRST_RESTART);
+                           uint64_t first_restart = STRONG_FIRST_RESTART, StrongShare share = {});

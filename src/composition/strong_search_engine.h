@@ -67,7 +67,7 @@ struct Decision {
 
 class Search {
   public:
-    Search(const StrongProblem& p, uint64_t seed) : problem_(p), random_{seed} {
+    Search(const StrongProblem& p, uint64_t seed, StrongShare share) : problem_(p), random_{seed} {
         const int n = static_cast<int>(p.variables.size());
         offset_.resize(size_t(n) + 1, 0);
         for (int v = 0; v < n; ++v)
@@ -107,6 +107,7 @@ class Search {
                 if (w != v && p.variables[size_t(w)].words == p.variables[size_t(v)].words)
                     same_length_[size_t(v)].push_back(w);
         take_transpose(p);
+        take_share(share);
     }
 
     StrongResult run(const StrongProgress& progress, uint64_t first_restart) {
@@ -378,6 +379,26 @@ class Search {
         }
     }
 
+    // One share of the search: the variable the mirror orders first (or the
+    // one with the fewest candidates) keeps every count-th of its candidates,
+    // from the index-th on. The shares together cover every choice once.
+    void take_share(StrongShare share) {
+        if (share.count <= 1 || problem_.variables.empty()) return;
+        int v = order_a_;
+        if (v < 0) {
+            v = 0;
+            for (int w = 1; w < static_cast<int>(size_.size()); ++w)
+                if (size_[size_t(w)] < size_[size_t(v)]) v = w;
+        }
+        uint64_t* d = dom(v);
+        int k = 0;
+        for (int b = lo_[size_t(v)]; b < hi_[size_t(v)]; ++b)
+            for (uint64_t x = d[b]; x; x &= x - 1, ++k)
+                if (k % share.count != share.index) d[b] &= ~(x & -x);
+        tighten(v);
+        dirty_[size_t(v)] = 0xFFFF;
+    }
+
     int32_t lowest_word(int v) {
         const uint64_t* d = dom(v);
         return lo_[size_t(v)] * 64 + lowest_bit(d[lo_[size_t(v)]]);
@@ -560,38 +581,44 @@ class Search {
                 if (n > 0) s.log_count[c] = std::log(static_cast<float>(n));
             }
         }
+        // The best few of every candidate, ties broken at random.
         struct Scored {
             int32_t word;
             float score;
         };
-        Scored scored[SCORED_CANDIDATES];
+        Scored best[BEST_DRAWN];
         int count = 0;
-        auto add = [&](int32_t w) {
-            const uint8_t* letters_of = sw.word(w);
-            float score = 0;
-            for (int i = 0; i < supports; ++i)
-                score += support[i].log_count[letter_class(letters_of[support[i].p])];
-            scored[count++] = Scored{w, score};
-        };
-        if (size_[size_t(v)] <= SCORED_CANDIDATES) {
-            const uint64_t* d = dom(v);
-            for (int b = lo_[size_t(v)]; b < hi_[size_t(v)]; ++b)
-                for (uint64_t x = d[b]; x; x &= x - 1) add(b * 64 + lowest_bit(x));
-        } else {
-            for (int i = 0; i < SCORED_CANDIDATES; ++i) add(random_candidate(v));
+        const uint8_t* classes = sw.classes.data();
+        const size_t length = size_t(sw.length);
+        const uint64_t* d = dom(v);
+        for (int b = lo_[size_t(v)]; b < hi_[size_t(v)]; ++b) {
+            for (uint64_t x = d[b]; x; x &= x - 1) {
+                const int32_t w = b * 64 + lowest_bit(x);
+                const uint8_t* of = classes + size_t(w) * length;
+                // A little noise, so that equal scores come out in a random order.
+                float score = float(random_.next() & 1023) * 1e-6f;
+                for (int i = 0; i < supports; ++i) score += support[i].log_count[of[support[i].p]];
+                if (count < BEST_DRAWN) {
+                    best[count++] = Scored{w, score};
+                } else {
+                    int worst = 0;
+                    for (int k = 1; k < BEST_DRAWN; ++k)
+                        if (best[k].score < best[worst].score) worst = k;
+                    if (score <= best[worst].score) continue;
+                    best[worst] = Scored{w, score};
+                }
+            }
         }
-        const int best = std::min(BEST_DRAWN, count);
-        std::partial_sort(scored, scored + best, scored + count,
-                          [](const Scored& a, const Scored& b) { return a.score > b.score; });
-        return scored[random_.below(uint32_t(best))].word;
+        return best[random_.below(uint32_t(count))].word;
     }
 };
 
 } // namespace
 
 StrongResult run_strong_search(const StrongProblem& problem, uint64_t seed,
-                               const StrongProgress& progress, uint64_t first_restart) {
-    Search search(problem, seed);
+                               const StrongProgress& progress, uint64_t first_restart,
+                               StrongShare share) {
+    Search search(problem, seed, share);
     return search.run(progress, first_restart);
 }
 

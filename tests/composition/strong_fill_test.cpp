@@ -10,6 +10,7 @@
 #include "composition/dictionary_access.h"
 #include "composition/fill_fixture.h"
 #include "composition/strong_fill.h"
+#include "composition/strong_jobs.h"
 #include "composition/strong_problem.h"
 #include "composition/strong_search.h"
 #include "composition/word_index.h"
@@ -239,6 +240,49 @@ TEST_F(StrongFill, FillsAndRefutesAsAPlainSearchDoesOnSmallDictionaries) {
     // Both answers came up often enough to mean something.
     EXPECT_GT(filled, 20);
     EXPECT_GT(refuted, 20);
+}
+
+// Jobs side by side split the problem into shares: together they must decide
+// as one search does, and a fill any of them finds must hold.
+TEST_F(StrongFill, JobsSideBySideDecideAsOneSearchDoes) {
+    use_library();
+    std::mt19937 rng(11);
+    int filled = 0, refuted = 0;
+    ASSERT_EQ(read_library_grid(library_file, 2, false), LibraryStatus::OK); // the 7 x 7 lattice
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        fixture::Sections words;
+        std::set<std::string> distinct;
+        const int count = 8 + static_cast<int>(rng() % 12);
+        while (static_cast<int>(distinct.size()) < count) {
+            std::string w;
+            for (int k = 0; k < 7; ++k) w += "ABC"[rng() % 3];
+            if (distinct.insert(w).second) words[4].push_back({w, w});
+        }
+        open_words(words);
+        ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+        std::map<std::pair<int, int>, char> cells;
+        std::set<std::string> used;
+        const bool exists = plain_fill(0, cells, used, words);
+        static WordIndex index;
+        index_dictionary(index);
+        StrongProblem problem;
+        build_strong_problem(index, {}, problem);
+        const StrongResult r = strong_search_jobs(problem, uint64_t(trial) + 1, 3);
+        ASSERT_EQ(r.outcome, exists ? StrongOutcome::FILLED : StrongOutcome::NO_FILL);
+        if (exists) {
+            EXPECT_TRUE(strong_result_holds(problem, r));
+            // The check sees a word twice and crossing letters that differ.
+            StrongResult twice = r;
+            twice.words[1] = twice.words[0];
+            EXPECT_FALSE(strong_result_holds(problem, twice));
+            write_strong_result(problem, r);
+            expect_valid_crossword(words);
+        }
+        exists ? ++filled : ++refuted;
+    }
+    EXPECT_GT(filled, 5);
+    EXPECT_GT(refuted, 5);
 }
 
 TEST_F(StrongFill, PlacedWordsAndLettersStayAndAreNotTakenAgain) {

@@ -12,7 +12,7 @@ const char* const USAGE =
     "  pdf NAME.CRS [-o OUT]             A4 PDF: grid and clues, then the answers\n"
     "  svg NAME.CRS [-o OUT] [--solution]  the grid alone as SVG\n"
     "  fill (NAME.CRS | --grid N [--library GRATING.NET]) [--dictionary BASE]\n"
-    "       [--seed N] [--time-limit S] -o OUT.CRS\n"
+    "       [--seed N] [--time-limit S] [--jobs N] -o OUT.CRS\n"
     "                                    fills what is empty with the strong engine\n"
     "  --help                            this text\n";
 
