@@ -21,7 +21,9 @@ StrongResult strong_search_jobs(const StrongProblem& problem, uint64_t seed, int
     std::atomic<int> next_share{0};
     std::mutex hook;
     // More shares than jobs, taken in turn: a job whose share was quick to
-    // prove empty takes the next one instead of waiting for the others.
+    // prove empty takes the next one instead of waiting for the others. Every
+    // other share is searched by letters, so that one of the two ways suits
+    // the grid.
     const int shares = jobs * SHARES_PER_JOB;
     std::vector<StrongResult> results(static_cast<size_t>(jobs));
     std::vector<std::thread> threads;
@@ -41,7 +43,7 @@ StrongResult strong_search_jobs(const StrongProblem& problem, uint64_t seed, int
                 // Seeds far apart, so that no two shares draw alike.
                 StrongResult r =
                     strong_search(problem, seed + uint64_t(share) * 0x9E3779B97F4A7C15ull, own,
-                                  STRONG_FIRST_RESTART, StrongShare{share, shares});
+                                  STRONG_FIRST_RESTART, StrongShare{share, shares, share % 2 == 1});
                 r.stats.nodes += mine.stats.nodes;
                 r.stats.failures += mine.stats.failures;
                 r.stats.restarts += mine.stats.restarts;

@@ -64,9 +64,11 @@ inline constexpr uint64_t STRONG_PROGRESS_NODES = 256;
 inline constexpr uint64_t STRONG_FIRST_RESTART = 100;
 
 // A part of the search for searches run side by side: one variable keeps
-// every count-th of its candidates, from the index-th on.
+// every count-th of its candidates, from the index-th on. by_letters decides
+// large candidate sets a letter at a time instead of a word at a time.
 struct StrongShare {
     int index = 0, count = 1;
+    bool by_letters = false;
 };
 
 StrongResult strong_search(const StrongProblem& problem, uint64_t seed,

@@ -32,6 +32,9 @@ constexpr int BEST_DRAWN = 3;
 // Up to this many candidates per live 64-word block, a variable's words are
 // looked at one by one.
 constexpr int FEW_PER_BLOCK = 2;
+// Searching by letters, a variable with more candidates than this is decided
+// a letter at a time.
+constexpr int WORD_CHOICE_BELOW = 16;
 
 struct Random {
     uint64_t state;
@@ -59,9 +62,11 @@ struct Saved {
     uint64_t masks[MAX_WORD_LENGTH];
 };
 
+// A decision gives a variable one word, or one letter at one position.
 struct Decision {
     int v;
-    int32_t word;
+    int32_t word; // -1: the letter c at position p
+    int p, c;
     size_t trail_mark, block_mark;
 };
 
@@ -133,10 +138,16 @@ class Search {
             }
             const int v = choose_variable();
             if (v < 0) break; // every variable has its one word
-            const int32_t w = choose_word(v);
-            decisions_.push_back(Decision{v, w, trail_.size(), block_trail_.size()});
+            Decision choice{v, -1, -1, -1, trail_.size(), block_trail_.size()};
+            if (!by_letters_ || size_[size_t(v)] <= WORD_CHOICE_BELOW)
+                choice.word = choose_word(v);
+            else
+                choose_letter(v, choice.p, choice.c);
+            decisions_.push_back(choice);
             ++level_;
-            if (assign(v, w)) continue;
+            if (choice.word >= 0 ? assign(v, choice.word)
+                                 : restrict_letter(v, choice.p, choice.c, true))
+                continue;
             // Undo decisions until the refutation of one of them holds.
             bool recovered = false;
             while (!recovered) {
@@ -147,7 +158,8 @@ class Search {
                 decisions_.pop_back();
                 undo_to(d.trail_mark, d.block_mark);
                 --level_;
-                recovered = exclude(d.v, d.word);
+                recovered =
+                    d.word >= 0 ? exclude(d.v, d.word) : restrict_letter(d.v, d.p, d.c, false);
             }
             if (failures_in_run > limit) {
                 // What level 0 learned stays; everything above is undone.
@@ -170,6 +182,9 @@ class Search {
   private:
     const StrongProblem& problem_;
     Random random_;
+    // Decides large candidate sets a letter at a time: smaller proofs on
+    // dense grids, slower to find a fill on open ones.
+    bool by_letters_;
     std::vector<size_t> offset_;
     std::vector<uint64_t> domain_;
     std::vector<int> lo_, hi_;
@@ -504,6 +519,74 @@ class Search {
     }
 
     bool exclude(int v, int32_t w) { return remove_word(v, w) && propagate(); }
+
+    // Keeps (or drops) the candidates of v with letter class c at position p.
+    bool restrict_letter(int v, int p, int c, bool keep) {
+        save(v);
+        uint64_t* d = dom(v);
+        const uint64_t* with = words(v).with_letter(p, c);
+        const int lo = lo_[size_t(v)], hi = hi_[size_t(v)];
+        if (keep)
+            for (int b = lo; b < hi; ++b) d[b] &= with[b];
+        else
+            for (int b = lo; b < hi; ++b) d[b] &= ~with[b];
+        uint64_t& m = masks_[size_t(v) * MAX_WORD_LENGTH + size_t(p)];
+        const uint64_t mask = keep ? uint64_t{1} << c : m & ~(uint64_t{1} << c);
+        changed(v);
+        m = mask;
+        dirty_[size_t(v)] &= static_cast<uint16_t>(~(1u << p));
+        if (size_[size_t(v)] == 0) {
+            ++own_weight_[size_t(v)];
+            wiped_ = v;
+            return false;
+        }
+        enqueue(v);
+        return propagate();
+    }
+
+    // The position of v with the fewest letters left (two at least), and of
+    // them the letter most candidates of v and of its crossing share.
+    void choose_letter(int v, int& p, int& c) {
+        const SectionWords& sw = words(v);
+        int best_p = -1, best_n = 0, ties = 0;
+        for (int k = 0; k < sw.length; ++k) {
+            const int n = bits_set(letters(v, k));
+            if (n < 2) continue;
+            if (best_p < 0 || n < best_n) {
+                best_p = k;
+                best_n = n;
+                ties = 1;
+            } else if (n == best_n && random_.below(uint32_t(++ties)) == 0) {
+                best_p = k;
+            }
+        }
+        p = best_p;
+        const Arc* cross = nullptr;
+        for (const Arc& a : arcs_[size_t(v)])
+            if (a.p == p && size_[size_t(a.other)] > 1) cross = &a;
+        const uint64_t* d = dom(v);
+        const int lo = lo_[size_t(v)], hi = hi_[size_t(v)];
+        double best_score = -1;
+        for (uint64_t rest = letters(v, p); rest; rest &= rest - 1) {
+            const int k = lowest_bit(rest);
+            const uint64_t* with = sw.with_letter(p, k);
+            double n = 0;
+            for (int b = lo; b < hi; ++b) n += bits_set(d[b] & with[b]);
+            if (cross) {
+                const uint64_t* od = dom(cross->other);
+                const uint64_t* owith = words(cross->other).with_letter(cross->q, k);
+                double m = 0;
+                for (int b = lo_[size_t(cross->other)]; b < hi_[size_t(cross->other)]; ++b)
+                    m += bits_set(od[b] & owith[b]);
+                n *= m;
+            }
+            n *= 1.0 + double(random_.next() & 1023) * 1e-6; // ties in a random order
+            if (n > best_score) {
+                best_score = n;
+                c = k;
+            }
+        }
+    }
 
     int32_t single_word(int v) const {
         if (size_[size_t(v)] != 1) return -1;
