@@ -72,7 +72,8 @@ struct Decision {
 
 class Search {
   public:
-    Search(const StrongProblem& p, uint64_t seed, StrongShare share) : problem_(p), random_{seed} {
+    Search(const StrongProblem& p, uint64_t seed, StrongShare share)
+        : problem_(p), random_{seed}, by_letters_(share.by_letters) {
         const int n = static_cast<int>(p.variables.size());
         offset_.resize(size_t(n) + 1, 0);
         for (int v = 0; v < n; ++v)
