@@ -77,7 +77,14 @@ StrongResult strong_search_jobs(const StrongProblem& problem, uint64_t seed, int
         }
         if (r.outcome == StrongOutcome::STOPPED) out.outcome = StrongOutcome::STOPPED;
     }
-    if (out.outcome == StrongOutcome::NO_FILL) out.proving_variable = results[0].proving_variable;
+    // A job may have found every share taken before it started.
+    if (out.outcome == StrongOutcome::NO_FILL)
+        for (const StrongResult& r : results)
+            if (r.proving_variable >= 0) {
+                out.proving_variable = r.proving_variable;
+                break;
+            }
+    if (out.outcome == StrongOutcome::NO_FILL && out.proving_variable < 0) out.proving_variable = 0;
     out.stats = total;
     out.stats.assigned = out.outcome == StrongOutcome::FILLED ? int(problem.variables.size()) : 0;
     return out;
