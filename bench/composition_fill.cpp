@@ -2,8 +2,13 @@
 // seeds; prints steps per second and the median time per grid, with letters
 // drawn and without, and the cost of the fill's steps against a plain scan of
 // the same words in memory with the same patterns and starts (the scan does
-// only the comparisons). Usage: bench_composition_fill [DICTIONARY_BASE LIBRARY]
-// (default: the test fixtures, a generated dictionary and their library).
+// only the comparisons). Both sides are timed the same way: the best of
+// ROUNDS repetitions of the whole set. A fill's fixed costs (loading and
+// drawing the grid before its first step, the duplicate check and the end
+// after its last) are kept apart from the cost of its steps; the first step
+// of every fill is left out on both sides.
+// Usage: bench_composition_fill [DICTIONARY_BASE LIBRARY] (default: the
+// shipped dictionary and library when they are built, else the test fixtures).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,13 +35,22 @@
 namespace {
 
 constexpr int SEEDS = 5;
+constexpr int ROUNDS = 5;
+using Clock = std::chrono::steady_clock;
 // A fill still running after this many steps is given up (it counts as stopped).
 constexpr long STEP_LIMIT = 200000;
 
 long steps = 0;
+Clock::time_point first_step, last_step;
 struct GiveUp {};
 void count_step(int16_t) {
-    if (++steps > STEP_LIMIT) throw GiveUp{};
+    last_step = Clock::now();
+    if (++steps == 1) first_step = last_step;
+    if (steps > STEP_LIMIT) throw GiveUp{};
+}
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
 struct GridResult {
@@ -45,6 +59,9 @@ struct GridResult {
     std::vector<double> ms;
     long steps = 0;
     int completed = 0;
+    // Steps after each fill's first one, and their time; the rest of the time.
+    long later_steps = 0;
+    double later_ms = 0, fixed_ms = 0;
 };
 
 std::vector<GridResult> fill_library(const std::vector<int>& numbers) {
@@ -58,14 +75,19 @@ std::vector<GridResult> fill_library(const std::vector<int>& numbers) {
             grid.grid_source = GRID_NONE;
             seed_random(static_cast<uint32_t>(seed));
             steps = 0;
-            const auto t0 = std::chrono::steady_clock::now();
+            const auto t0 = Clock::now();
             try {
                 fill_grid();
             } catch (GiveUp&) {
             }
-            const auto t1 = std::chrono::steady_clock::now();
-            r.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            const auto t1 = Clock::now();
+            r.ms.push_back(ms_between(t0, t1));
             r.steps += steps;
+            if (steps > 0) {
+                r.later_steps += steps - 1;
+                r.later_ms += ms_between(first_step, last_step);
+                r.fixed_ms += ms_between(t0, t1) - ms_between(first_step, last_step);
+            }
             r.slots = slot_table.slot_count;
             r.completed +=
                 fill_state.pending_count == 0 && fill_state.placed_count == slot_table.slot_count;
@@ -84,7 +106,7 @@ struct Scan {
 };
 std::vector<Scan> scans;
 void record_scan(int section, const char* pattern, int16_t start, int16_t visited) {
-    scans.push_back(Scan{section, pattern, start, visited});
+    if (steps > 0) scans.push_back(Scan{section, pattern, start, visited}); // not a first step
 }
 
 // The comparisons of the word search and nothing else: the positions that
@@ -174,10 +196,19 @@ int main(int argc, char** argv) {
     std::string base, library;
     const fs::path dir = fs::temp_directory_path() / "veldorankis-bench-composition";
     fs::create_directories(dir);
+    const fs::path shipped = fs::path(VK_BINARY_DIR) / "share";
     if (argc >= 3) {
         base = fs::absolute(argv[1]).string();
         library = fs::absolute(argv[2]).string();
+    } else if (fs::exists(shipped / "WORDS.WRD") && fs::exists(shipped / "GRATING.NET")) {
+        // A copy, so that a program working on the shipped files never holds this up.
+        for (const char* f : {"WORDS.WRD", "WORDS.DSC", "GRATING.NET"})
+            fs::copy_file(shipped / f, dir / f, fs::copy_options::overwrite_existing);
+        base = (dir / "WORDS").string();
+        library = (dir / "GRATING.NET").string();
     } else {
+        std::printf("the shipped dictionary is not built: the test fixtures instead (too few "
+                    "steps for the target to mean much)\n");
         fixture::Sections sections;
         fixture::fill_dictionary_words(sections);
         base = (dir / "FILL").string();
@@ -214,27 +245,45 @@ int main(int argc, char** argv) {
     std::printf("time per step with letters drawn / without: %.2f\n",
                 without > 0 ? with_letters / without : 0.0);
 
-    // The same fills again, letters not drawn, once timed and once with the
-    // scans recorded (the sequence is the same for the same seeds).
-    double fill_ms = 0;
-    long fill_steps = 0;
-    for (const GridResult& r : fill_library(numbers)) {
-        for (double t : r.ms) fill_ms += t;
-        fill_steps += r.steps;
+    // The same fills again, letters not drawn, ROUNDS times; then once with
+    // the scans recorded (the sequence is the same for the same seeds).
+    double best_fill = 1e300, fixed_ms = 0;
+    long later_steps = 0, fills = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        double later_ms = 0;
+        long n = 0, f = 0;
+        fixed_ms = 0;
+        for (const GridResult& r : fill_library(numbers)) {
+            later_ms += r.later_ms;
+            fixed_ms += r.fixed_ms;
+            n += r.later_steps;
+            f += static_cast<long>(r.ms.size());
+        }
+        best_fill = std::min(best_fill, later_ms);
+        later_steps = n;
+        fills = f;
     }
     set_pick_observer(record_scan);
     fill_library(numbers);
     set_pick_observer(nullptr);
     long fitting = 0;
-    double scan_ms = 1e300;
-    for (int round = 0; round < 5; ++round) scan_ms = std::min(scan_ms, plain_scan_ms(fitting));
+    double best_scan = 1e300;
+    for (int round = 0; round < ROUNDS; ++round)
+        best_scan = std::min(best_scan, plain_scan_ms(fitting));
     long compared = 0;
     for (const Scan& sc : scans) compared += sc.visited;
-    std::printf("classic fill: %ld steps, %.3f us a step; plain scan of the same %zu scans "
-                "(%ld words, %ld fitting): %.3f us a step; ratio %.2f (target <= 3)\n",
-                fill_steps, 1000 * fill_ms / std::max(1L, fill_steps), scans.size(), compared,
-                fitting, 1000 * scan_ms / std::max(1L, fill_steps),
-                scan_ms > 0 ? fill_ms / scan_ms : 0.0);
+    const double ratio = best_scan > 0 ? best_fill / best_scan : 0.0;
+    std::printf("fixed costs of a fill (grid loaded and drawn, duplicate check, end): %.3f ms "
+                "a fill over %ld fills\n",
+                fixed_ms / std::max(1L, fills), fills);
+    std::printf(
+        "classic fill: %ld steps after the first of each fill, %.3f us a step (best of %d); "
+        "plain scan of the same %zu scans (%ld words, %ld fitting): %.3f us a step "
+        "(best of %d)\n",
+        later_steps, 1000 * best_fill / std::max(1L, later_steps), ROUNDS, scans.size(), compared,
+        fitting, 1000 * best_scan / std::max(1L, later_steps), ROUNDS);
+    std::printf("fill step / plain scan: %.2f (target <= 3: %s)\n", ratio,
+                ratio <= 3 ? "met" : "MISSED");
     close_dictionary();
     return 0;
 }

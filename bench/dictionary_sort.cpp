@@ -1,5 +1,7 @@
 // Sorting a shuffled section of 30,000 five-letter words with texts, headless
-// with sound off, against std::sort of the same words in memory.
+// with sound off, against std::sort of the same records (word and 64-byte
+// text) in memory. The sort's one write of the section to the files is timed
+// apart: the same change committed again on its own.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "devices/screen.h"
 #include "dictionary/compare_words.h"
 #include "dictionary/dictionary_file.h"
+#include "dictionary/dictionary_journal.h"
 #include "dictionary/dictionary_operations.h"
 #include "shell/program_state.h"
 
@@ -74,12 +77,22 @@ int main() {
     const double program = seconds_since(t0);
     set_machine(nullptr);
 
-    std::vector<std::string> plain = words;
+    // Like with like: each word with its text, as the files hold them.
+    struct Record {
+        char word[MAX_WORD_LENGTH + 1];
+        char text[CLUE_RECORD_SIZE];
+    };
+    std::vector<Record> records(words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::snprintf(records[i].word, sizeof records[i].word, "%s", words[i].c_str());
+        std::snprintf(records[i].text, sizeof records[i].text, "text of %s", words[i].c_str());
+    }
     const auto t1 = Clock::now();
-    std::sort(plain.begin(), plain.end(), [](const std::string& a, const std::string& b) {
-        return compare_words(a.c_str(), b.c_str()) < 0;
-    });
+    std::sort(records.begin(), records.end(),
+              [](const Record& a, const Record& b) { return compare_words(a.word, b.word) < 0; });
     const double in_memory = seconds_since(t1);
+    std::vector<std::string> plain;
+    for (const Record& r : records) plain.push_back(r.word);
 
     // The files hold the order std::sort found, every word with its own text.
     bool right = y != 0 && dictionary.sections[SECTION].word_count == WORDS;
@@ -87,14 +100,28 @@ int main() {
         right = plain[static_cast<size_t>(i)] == read_word(SECTION, i);
         right = right && ("Text of " + plain[static_cast<size_t>(i)]) == read_clue(SECTION, i);
     }
+
+    // The write of the sorted section on its own: every word and text again.
+    DictionaryChange change;
+    for (int32_t i = 0; i < WORDS; ++i) {
+        change.set_word(SECTION, i, plain[static_cast<size_t>(i)].c_str());
+        change.set_clue(SECTION, i, ("Text of " + plain[static_cast<size_t>(i)]).c_str());
+    }
+    const auto t2 = Clock::now();
+    const bool written = commit_change(change);
+    const double writes = seconds_since(t2);
+    right = right && written;
     close_dictionary_files();
     std::filesystem::remove_all(dir);
 
+    const double sort_only = std::max(0.0, program - writes);
     std::printf("sorting %d shuffled words of %d letters with texts, headless, sound off\n", WORDS,
                 LENGTH);
-    std::printf("sort of the section: %.3f s (target < 2 s); std::sort in memory: %.4f s; "
-                "ratio %.1f\n",
-                program, in_memory, program / in_memory);
+    std::printf("whole sort: %.3f s (target < 2 s: %s); of it the files' write %.3f s, "
+                "the sort itself %.3f s\n",
+                program, program < 2 ? "met" : "MISSED", writes, sort_only);
+    std::printf("std::sort of the same records in memory: %.4f s; sort itself / std::sort %.1f\n",
+                in_memory, sort_only / in_memory);
     if (!right) std::printf("the sorted section is wrong\n");
     return right ? 0 : 1;
 }

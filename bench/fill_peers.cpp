@@ -10,9 +10,6 @@
 // Usage: bench_fill_peers [--strong-limit S] [--classic-limit S] [--qxw-limit S]
 //                         [--grids 1,9,14] [--sizes 250,0] [DICTIONARY_BASE LIBRARY]
 // (default: share/WORDS and share/GRATING.NET beside this program).
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +35,7 @@
 #include "composition/word_search.h"
 #include "data/cyrillic.h"
 #include "dictionary/dictionary_file.h"
+#include "fill_runs.h"
 #include "grids/grid.h"
 #include "grids/library.h"
 #include "grids/slots.h"
@@ -48,21 +46,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr const char* QXW = "/usr/games/qxw";
+using fill_runs::Clock;
+using fill_runs::QXW;
+using fill_runs::qxw_fill;
+using fill_runs::Run;
+using fill_runs::run_program;
+using fill_runs::shuffle;
+using fill_runs::since;
 constexpr const char* HUNSPELL = "/usr/share/hunspell/ru_RU.dic";
 constexpr int SEEDS = 3;
 
-double since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
 using Lists = std::vector<std::string>[INDEX_SECTIONS];
-
-struct Run {
-    const char* outcome = "-";
-    double seconds = 0;
-};
 
 // ---- word lists ----
 
@@ -101,11 +95,6 @@ void read_hunspell(Lists& out, const Lists& shipped) {
     }
 }
 
-void shuffle(std::vector<std::string>& v, uint32_t seed) {
-    std::mt19937 rng(seed);
-    for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[rng() % i]);
-}
-
 void make_list(const Lists& shipped, const Lists& extra, int size, Lists& out) {
     for (int s = 0; s < INDEX_SECTIONS; ++s) {
         out[s] = shipped[s];
@@ -138,19 +127,8 @@ bool load_grid(int number) {
     return try_analyse_slots() == SlotAnalysis::OK;
 }
 
-// Each slot as the cells it covers, one line each, for Qxw's batch filler.
 std::string qxw_deck(int number) {
-    if (!load_grid(number)) return "";
-    std::ostringstream d;
-    d << ".UNIQUE 1\n.RANDOM 1\n";
-    for (int16_t s = 0; s < slot_table.slot_count; ++s) {
-        for (int16_t k = 0; k < slot_table.length[s]; ++k) {
-            const CellPos c = slot_cell(s, k);
-            d << (k ? " " : "") << cell_index(c.x, c.y);
-        }
-        d << '\n';
-    }
-    return d.str();
+    return load_grid(number) ? fill_runs::qxw_deck() : "";
 }
 
 // ---- the fillers ----
@@ -170,44 +148,6 @@ Run strong_fill(int number, uint32_t seed, double limit) {
                 : res.outcome == StrongOutcome::NO_FILL ? "no fill"
                                                         : "time limit";
     return r;
-}
-
-// A program run to its end or killed at the limit; its wall time counts its
-// start and the reading of its word list.
-Run run_program(const std::vector<std::string>& args, double limit, int filled, int no_fill) {
-    Run r;
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const Clock::time_point t0 = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    for (;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
-        if (since(t0) >= limit) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            r.seconds = since(t0);
-            r.outcome = "time limit";
-            return r;
-        }
-        usleep(200);
-    }
-    r.seconds = since(t0);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.outcome = code == filled ? "filled" : code == no_fill ? "no fill" : "failed";
-    return r;
-}
-
-Run qxw_fill(const std::string& list, const std::string& deck, double limit) {
-    return run_program({QXW, "-b", "-a", "RU", "-d", list, deck}, limit, 0, 4);
 }
 
 Clock::time_point classic_start;

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/startup.h"
 #include "bench_machine.h"
 #include "dictionary/dictionary_file.h"
+#include "dictionary/dictionary_hooks.h"
 #include "shell/keys.h"
-#include "app/startup.h"
 
 int main() {
     using clock = std::chrono::steady_clock;
@@ -28,7 +29,8 @@ int main() {
     unsigned sink = 0;
     for (int i = 0; i < polls; ++i) sink += poll_key();
     double ns = std::chrono::duration<double, std::nano>(clock::now() - t0).count() / polls;
-    std::printf("poll_key with no key waiting: %.1f ns per poll (%u)\n", ns, sink);
+    std::printf("poll_key with no key waiting: %.1f ns per poll (target < 1000 ns: %s) (%u)\n", ns,
+                ns < 1000 ? "met" : "MISSED", sink);
 
     // Start-up until the main menu looks for its first key.
     double best = 1e9;
@@ -41,8 +43,13 @@ int main() {
             main_loop();
         } catch (const ScriptDone&) {
         }
+        // The next start-up opens the dictionary afresh; left open, its lock
+        // would make that start-up stop at the in-use message.
+        close_dictionary();
+        detach_text_file();
         best = std::min(best, std::chrono::duration<double, std::milli>(clock::now() - s0).count());
     }
-    std::printf("start to main menu: %.2f ms (best of 20)\n", best);
+    std::printf("start to main menu: %.2f ms (best of 20; target < 100 ms: %s)\n", best,
+                best < 100 ? "met" : "MISSED");
     return 0;
 }

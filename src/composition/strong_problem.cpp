@@ -68,6 +68,22 @@ void build_strong_problem(const WordIndex& index, const std::vector<BannedWord>&
         if (static_cast<int>(b.letters.size()) == v.words->length)
             remove_word(v, v.words->find(reinterpret_cast<const uint8_t*>(b.letters.data())));
     }
+    // The mirror image of each slot across the diagonal, when every one is a slot to fill.
+    for (const StrongVariable& v : out.variables) {
+        const int16_t s = v.slot;
+        int mirror = -1;
+        for (int16_t t = 0; t < slot_table.slot_count; ++t)
+            if (slot_table.row[t] == slot_table.column[s] &&
+                slot_table.column[t] == slot_table.row[s] &&
+                slot_table.direction[t] != slot_table.direction[s] &&
+                slot_table.length[t] == slot_table.length[s])
+                mirror = variable_of[t];
+        if (mirror < 0) {
+            out.transpose.clear();
+            break;
+        }
+        out.transpose.push_back(mirror);
+    }
     for (int16_t s = 0; s < slot_table.slot_count; ++s) {
         if (variable_of[s] < 0) continue;
         for (int16_t j = 0; j < slot_table.crossing_count[s]; ++j) {
@@ -83,6 +99,25 @@ void build_strong_problem(const WordIndex& index, const std::vector<BannedWord>&
             }
         }
     }
+}
+
+bool strong_result_holds(const StrongProblem& problem, const StrongResult& result) {
+    const size_t n = problem.variables.size();
+    if (result.outcome != StrongOutcome::FILLED || result.words.size() != n) return false;
+    for (size_t v = 0; v < n; ++v) {
+        const StrongVariable& var = problem.variables[v];
+        const int32_t w = result.words[v];
+        if (w < 0 || w >= var.words->count) return false;
+        if (!(var.candidates[size_t(w >> 6)] >> (w & 63) & 1)) return false;
+        for (size_t u = 0; u < v; ++u)
+            if (problem.variables[u].words == var.words && result.words[u] == w) return false;
+    }
+    for (const StrongCrossing& x : problem.crossings) {
+        const uint8_t* a = problem.variables[size_t(x.a)].words->word(result.words[size_t(x.a)]);
+        const uint8_t* b = problem.variables[size_t(x.b)].words->word(result.words[size_t(x.b)]);
+        if (a[x.pa] != b[x.pb]) return false;
+    }
+    return true;
 }
 
 void write_strong_result(const StrongProblem& problem, const StrongResult& result) {

@@ -20,6 +20,10 @@ struct BannedWord {
 void build_strong_problem(const WordIndex& index, const std::vector<BannedWord>& banned,
                           StrongProblem& out);
 
+// A filled result checked on its own: every word one of its variable's
+// candidates, the letters of every crossing the same, no word twice.
+bool strong_result_holds(const StrongProblem& problem, const StrongResult& result);
+
 // Writes the words of a filled result into the slot table (each slot and its
 // crossings) and puts every variable's slot into placed_list; the pending and
 // set-aside lists are emptied.

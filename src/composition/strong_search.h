@@ -27,6 +27,10 @@ struct StrongCrossing {
 struct StrongProblem {
     std::vector<StrongVariable> variables;
     std::vector<StrongCrossing> crossings;
+    // When the grid is its own mirror image across the diagonal: the variable
+    // whose slot is the mirror of each variable's slot. The search checks
+    // that the problem really is the same when mirrored before it uses this.
+    std::vector<int> transpose;
 };
 
 enum class StrongOutcome : uint8_t {
@@ -59,6 +63,14 @@ inline constexpr uint64_t STRONG_PROGRESS_NODES = 256;
 // Failures before the first restart; the limit grows by half after each.
 inline constexpr uint64_t STRONG_FIRST_RESTART = 100;
 
+// A part of the search for searches run side by side: one variable keeps
+// every count-th of its candidates, from the index-th on. by_letters decides
+// large candidate sets a letter at a time instead of a word at a time.
+struct StrongShare {
+    int index = 0, count = 1;
+    bool by_letters = false;
+};
+
 StrongResult strong_search(const StrongProblem& problem, uint64_t seed,
                            const StrongProgress& progress = nullptr,
-                           uint64_t first_restart = STRONG_FIRST_RESTART);
+                           uint64_t first_restart = STRONG_FIRST_RESTART, StrongShare share = {});

@@ -46,6 +46,9 @@ void index_section(SectionWords& out, int length, const std::vector<std::string>
     out.by_letter.assign(size_t(length) * LETTER_CLASSES * b, 0);
     out.start_allowed.assign(size_t(length) * b, 0);
     out.all.assign(b, 0);
+    out.classes.resize(out.letters.size());
+    for (size_t k = 0; k < out.letters.size(); ++k)
+        out.classes[k] = static_cast<uint8_t>(letter_class(out.letters[k]));
     for (int32_t i = 0; i < out.count; ++i) {
         const uint64_t bit = uint64_t{1} << (i % 64);
         const size_t block = size_t(i / 64);

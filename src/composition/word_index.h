@@ -21,6 +21,7 @@ struct SectionWords {
     int32_t count = 0;
     int32_t blocks = 0;           // 64-bit words per bitset
     std::vector<uint8_t> letters; // count * length, word after word
+    std::vector<uint8_t> classes; // the letters' classes, laid out the same way
     // [(position * LETTER_CLASSES + class) * blocks + b]
     std::vector<uint64_t> by_letter;
     // [position * blocks + b]: words that may stand where another word starts.

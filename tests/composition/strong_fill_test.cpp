@@ -10,6 +10,7 @@
 #include "composition/dictionary_access.h"
 #include "composition/fill_fixture.h"
 #include "composition/strong_fill.h"
+#include "composition/strong_jobs.h"
 #include "composition/strong_problem.h"
 #include "composition/strong_search.h"
 #include "composition/word_index.h"
@@ -147,12 +148,14 @@ TEST_F(StrongFill, SixWordsFillTheLatticeAndFiveAreProvedTooFew) {
 
 // A plain search written for the test: slot by slot, every word of the length
 // that agrees with the letters so far and is not used yet.
+// A banned word may not stand in its slot.
 bool plain_fill(int16_t s, std::map<std::pair<int, int>, char>& cells, std::set<std::string>& used,
-                const fixture::Sections& words) {
+                const fixture::Sections& words, const BannedWord* banned = nullptr) {
     if (s == slot_table.slot_count) return true;
     const int16_t n = slot_table.length[s];
     for (const fixture::Entry& e : words[n - 3]) {
-        if (used.count(e.word)) continue;
+        if (used.count(e.word) || (banned && banned->slot == s && banned->letters == e.word))
+            continue;
         bool agrees = true;
         std::vector<std::pair<int, int>> added;
         for (int16_t k = 0; k < n && agrees; ++k) {
@@ -167,7 +170,8 @@ bool plain_fill(int16_t s, std::map<std::pair<int, int>, char>& cells, std::set<
             }
         }
         used.insert(e.word);
-        if (agrees && plain_fill(static_cast<int16_t>(s + 1), cells, used, words)) return true;
+        if (agrees && plain_fill(static_cast<int16_t>(s + 1), cells, used, words, banned))
+            return true;
         used.erase(e.word);
         for (const auto& key : added) cells.erase(key);
     }
@@ -197,20 +201,37 @@ TEST_F(StrongFill, FillsAndRefutesAsAPlainSearchDoesOnSmallDictionaries) {
             std::map<std::pair<int, int>, char> cells;
             std::set<std::string> used;
             const bool exists = plain_fill(0, cells, used, words);
-            // Restarting after every failure as well, so that what the top
-            // level learns across restarts is put to the test.
-            for (uint64_t first_restart : {uint64_t{1}, STRONG_FIRST_RESTART}) {
-                ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
-                static WordIndex index;
-                index_dictionary(index);
-                StrongProblem problem;
-                build_strong_problem(index, {}, problem);
-                const StrongResult r =
-                    strong_search(problem, uint64_t(trial) + 1, nullptr, first_restart);
-                ASSERT_EQ(r.outcome, exists ? StrongOutcome::FILLED : StrongOutcome::NO_FILL);
-                if (exists) {
-                    write_strong_result(problem, r);
-                    expect_valid_crossword(words);
+            // The lattices are their own mirror images: the search may keep
+            // one fill of each mirrored pair. One word banned from one slot
+            // breaks the mirror, and the search must see that.
+            const BannedWord ban{0, words[length - 3][0].word};
+            cells.clear();
+            used.clear();
+            const bool exists_with_ban = plain_fill(0, cells, used, words, &ban);
+            for (const bool with_ban : {false, true}) {
+                // Restarting after every failure as well, so that what the top
+                // level learns across restarts is put to the test.
+                for (uint64_t first_restart : {uint64_t{1}, STRONG_FIRST_RESTART}) {
+                    ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+                    static WordIndex index;
+                    index_dictionary(index);
+                    StrongProblem problem;
+                    build_strong_problem(
+                        index, with_ban ? std::vector<BannedWord>{ban} : std::vector<BannedWord>{},
+                        problem);
+                    EXPECT_FALSE(problem.transpose.empty());
+                    const StrongResult r =
+                        strong_search(problem, uint64_t(trial) + 1, nullptr, first_restart);
+                    const bool expected = with_ban ? exists_with_ban : exists;
+                    ASSERT_EQ(r.outcome, expected ? StrongOutcome::FILLED : StrongOutcome::NO_FILL)
+                        << (with_ban ? "with a word banned from slot 0" : "");
+                    if (expected) {
+                        write_strong_result(problem, r);
+                        expect_valid_crossword(words);
+                        if (with_ban) {
+                            EXPECT_NE(slot_pattern(0), ban.letters);
+                        }
+                    }
                 }
             }
             exists ? ++filled : ++refuted;
@@ -219,6 +240,49 @@ TEST_F(StrongFill, FillsAndRefutesAsAPlainSearchDoesOnSmallDictionaries) {
     // Both answers came up often enough to mean something.
     EXPECT_GT(filled, 20);
     EXPECT_GT(refuted, 20);
+}
+
+// Jobs side by side split the problem into shares: together they must decide
+// as one search does, and a fill any of them finds must hold.
+TEST_F(StrongFill, JobsSideBySideDecideAsOneSearchDoes) {
+    use_library();
+    std::mt19937 rng(11);
+    int filled = 0, refuted = 0;
+    ASSERT_EQ(read_library_grid(library_file, 2, false), LibraryStatus::OK); // the 7 x 7 lattice
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        fixture::Sections words;
+        std::set<std::string> distinct;
+        const int count = 8 + static_cast<int>(rng() % 12);
+        while (static_cast<int>(distinct.size()) < count) {
+            std::string w;
+            for (int k = 0; k < 7; ++k) w += "ABC"[rng() % 3];
+            if (distinct.insert(w).second) words[4].push_back({w, w});
+        }
+        open_words(words);
+        ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+        std::map<std::pair<int, int>, char> cells;
+        std::set<std::string> used;
+        const bool exists = plain_fill(0, cells, used, words);
+        static WordIndex index;
+        index_dictionary(index);
+        StrongProblem problem;
+        build_strong_problem(index, {}, problem);
+        const StrongResult r = strong_search_jobs(problem, uint64_t(trial) + 1, 3);
+        ASSERT_EQ(r.outcome, exists ? StrongOutcome::FILLED : StrongOutcome::NO_FILL);
+        if (exists) {
+            EXPECT_TRUE(strong_result_holds(problem, r));
+            // The check sees a word twice and crossing letters that differ.
+            StrongResult twice = r;
+            twice.words[1] = twice.words[0];
+            EXPECT_FALSE(strong_result_holds(problem, twice));
+            write_strong_result(problem, r);
+            expect_valid_crossword(words);
+        }
+        exists ? ++filled : ++refuted;
+    }
+    EXPECT_GT(filled, 5);
+    EXPECT_GT(refuted, 5);
 }
 
 TEST_F(StrongFill, PlacedWordsAndLettersStayAndAreNotTakenAgain) {

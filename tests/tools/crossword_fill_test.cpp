@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/command_run.h"
 #include "composition/fill_fixture.h"
 #include "crossword/crossword_file.h"
 #include "data/composition_texts.h"
 #include "grids/library.h"
+#include "support/command_run.h"
 
 namespace fs = std::filesystem;
 
@@ -55,12 +55,17 @@ class CrosswordFillTool : public FillTest {
 
 TEST_F(CrosswordFillTool, FillsALibraryGridIntoACrosswordTheProgramCompletes) {
     const std::string out = folder_ + "/OUT.CRS", again = folder_ + "/AGAIN.CRS";
-    const ToolRun r = run_fill(grid_args(5) + " --seed 4 -o " + out);
+    // On one core the seed repeats the fill; on several the first job to
+    // find one wins, which may be another each time.
+    const ToolRun r = run_fill(grid_args(5) + " --seed 4 --jobs 1 -o " + out);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("filled"), std::string::npos) << r.output;
-    // The seed repeats the fill.
-    ASSERT_EQ(run_fill(grid_args(5) + " --seed 4 -o " + again).status, 0);
+    ASSERT_EQ(run_fill(grid_args(5) + " --seed 4 --jobs 1 -o " + again).status, 0);
     EXPECT_EQ(file_text(out), file_text(again));
+    const ToolRun several = run_fill(grid_args(5) + " --seed 4 --jobs 4 -o " + again);
+    ASSERT_EQ(several.status, 0) << several.output;
+    load(again);
+    expect_valid_crossword(words_);
 
     load(out);
     expect_valid_crossword(words_);

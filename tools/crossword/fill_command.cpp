@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "composition/strong_jobs.h"
 #include "composition/strong_problem.h"
 #include "composition/strong_search.h"
 #include "composition/word_index.h"
@@ -30,8 +31,10 @@ constexpr double PROGRESS_AFTER_S = 1.0;
 
 const char* const FILL_USAGE =
     "usage: veldorankis-crossword fill (NAME.CRS | --grid N [--library GRATING.NET])\n"
-    "           [--dictionary BASE] [--seed N] [--time-limit S] -o OUT.CRS\n"
+    "           [--dictionary BASE] [--seed N] [--time-limit S] [--jobs N] -o OUT.CRS\n"
     "  Fills every slot that holds no word (fixed and placed letters are kept).\n"
+    "  --jobs N searches on N cores (default: all of them); with one job the same\n"
+    "  seed always gives the same fill.\n"
     "  BASE defaults to WORDS beside NAME.CRS (or here); -o - writes to standard output.\n"
     "  Exit status: 0 filled, 1 no fill exists, 2 bad use, 3 time limit reached.\n";
 
@@ -40,6 +43,7 @@ struct FillArgs {
     long grid_number = 0;
     uint64_t seed = 1;
     double time_limit = 0; // 0: none
+    int jobs = 0;          // 0: the cores there are
 };
 
 int bad_use(const std::string& why) {
@@ -63,7 +67,7 @@ int parse_fill_args(int argc, char** argv, FillArgs& a) {
             std::fputs(FILL_USAGE, stdout);
             return EXIT_FILLED;
         } else if (arg == "-o" || arg == "--grid" || arg == "--library" || arg == "--dictionary" ||
-                   arg == "--seed" || arg == "--time-limit") {
+                   arg == "--seed" || arg == "--time-limit" || arg == "--jobs") {
             if (!has_value) return bad_use(arg + " needs a value");
             const char* v = argv[++i];
             if (arg == "-o") {
@@ -80,6 +84,9 @@ int parse_fill_args(int argc, char** argv, FillArgs& a) {
                 a.grid_number = static_cast<long>(n);
             } else if (arg == "--seed") {
                 a.seed = static_cast<uint64_t>(n);
+            } else if (arg == "--jobs") {
+                if (n < 1 || n > 256) return bad_use("--jobs needs a number from 1 to 256");
+                a.jobs = static_cast<int>(n);
             } else {
                 a.time_limit = n;
             }
@@ -222,12 +229,19 @@ int fill_command(int argc, char** argv) {
         }
         return true;
     };
-    const StrongResult r = strong_search(problem, a.seed, progress);
+    const StrongResult r =
+        strong_search_jobs(problem, a.seed, a.jobs > 0 ? a.jobs : strong_default_jobs(), progress);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (reported) std::fputc('\n', stderr);
 
     switch (r.outcome) {
     case StrongOutcome::FILLED:
+        if (!strong_result_holds(problem, r)) {
+            // Never seen; a fill that breaks a rule is not written.
+            std::fprintf(stderr, "veldorankis-crossword fill: internal error: the fill found "
+                                 "breaks a rule; nothing written\n");
+            return EXIT_BAD_USE;
+        }
         write_strong_result(problem, r);
         if (a.output == "-") {
             const std::vector<uint8_t> bytes = encode_crossword(current_crossword());

@@ -16,7 +16,7 @@ const char* const USAGE =
     "  html NAME.CRS [-o OUT]            a web page to solve the crossword on\n"
     "  (ipuz, pdf, svg, xd, jpz, html: --title, --author, --copyright, --date, --notes)\n"
     "  fill (NAME.CRS | --grid N [--library GRATING.NET]) [--dictionary BASE]\n"
-    "       [--seed N] [--time-limit S] -o OUT.CRS\n"
+    "       [--seed N] [--time-limit S] [--jobs N] -o OUT.CRS\n"
     "                                    fills what is empty with the strong engine\n"
     "  --help                            this text\n";
 
