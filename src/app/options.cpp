@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "dictionary/dictionary_file.h"
 
 namespace {
+constexpr size_t KEY_SCRIPT_LIMIT = 16u << 20;
+
 bool parse_uint(const std::string& s, uint32_t& v) {
     if (s.empty() || s.size() > 10) return false;
     char* end = nullptr;
@@ -143,9 +144,21 @@ bool prepare_headless(const Options& o, HeadlessOptions& h, std::string& error) 
             error = "cannot read the key script " + o.keys_path;
             return false;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        ScriptResult r = parse_key_script(ss.str());
+        // Read up to the limit and a byte more: a huge file or an endless
+        // device (/dev/zero) is refused instead of filling the memory.
+        std::string text;
+        char chunk[65536];
+        while (text.size() <= KEY_SCRIPT_LIMIT && in.read(chunk, sizeof chunk).gcount() > 0)
+            text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > KEY_SCRIPT_LIMIT) {
+            error = "the key script " + o.keys_path + " is larger than 16 MB";
+            return false;
+        }
+        if (in.bad()) {
+            error = "cannot read the key script " + o.keys_path;
+            return false;
+        }
+        ScriptResult r = parse_key_script(text);
         if (!r.error.empty()) {
             error = o.keys_path + ": " + r.error;
             return false;

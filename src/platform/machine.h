@@ -41,6 +41,10 @@ class Machine {
     // Keyboard. key_look is a look at the keyboard: true when a keystroke is
     // waiting. It also lets the window's events in and shows a changed picture.
     virtual bool key_look() = 0;
+    // A look by work in progress (a sort, a search, a fill, a printout) only
+    // to see whether the user interrupts it: it never waits, and a script's
+    // keys are not given to it, only keys typed ahead.
+    virtual bool key_look_during_work() { return key_look(); }
     virtual bool key_take(Keystroke& k) = 0; // removes the head, false when empty
     virtual void key_flush() = 0;
     virtual void set_keyboard_filter(KeyboardFilter f) = 0;

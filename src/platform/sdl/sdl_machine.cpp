@@ -58,7 +58,8 @@ class SdlMachine final : public Machine {
     ~SdlMachine() override;
     bool open(std::string& error);
 
-    bool key_look() override;
+    bool key_look() override { return look(true); }
+    bool key_look_during_work() override { return look(false); }
     bool key_take(Keystroke& k) override;
     void key_flush() override { keys_.clear(); }
     void set_keyboard_filter(KeyboardFilter f) override { filter_.store(f); }
@@ -88,6 +89,7 @@ class SdlMachine final : public Machine {
     bool quit_requested() override { return quit_flag(); }
 
   private:
+    bool look(bool may_sleep);
     void pump(bool force);
     void take_events();
     void handle(const SDL_Event& e);
@@ -339,7 +341,8 @@ void SdlMachine::present(bool at_once) {
     picture_.show(window_, px, false);
 }
 
-bool SdlMachine::key_look() {
+// Work in progress that looks for an interruption never sleeps here.
+bool SdlMachine::look(bool may_sleep) {
     if (!keys_.empty()) {
         empty_looks_ = 0;
         return true;
@@ -357,7 +360,7 @@ bool SdlMachine::key_look() {
         empty_looks_ = 0;
         return true;
     }
-    if (idle()) wait_for_input(next_tick_ns_.load());
+    if (may_sleep && idle()) wait_for_input(next_tick_ns_.load());
     return false;
 }
 
