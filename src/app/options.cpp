@@ -37,14 +37,16 @@ const char* usage_text() {
     return "usage: veldorankis [options] [DICTIONARY]\n"
            "  --headless          no window, no audio, virtual clock\n"
            "  --keys FILE         key script (headless)\n"
-           "  --snapshots DIR     where 'snap' writes pictures (default: .)\n"
+           "  --snapshots DIR     where 'snap' writes pictures (default: .) (headless)\n"
            "  --trace FILE        trace of texts drawn, speaker changes, printer writes\n"
+           "                      (headless)\n"
            "  --seed N            seed of the random generator\n"
            "  --date YYYY-MM-DD   the date read at start-up\n"
            "  --printer TARGET    printer sink: a path (default PRINTER.PRN), '|command',\n"
            "                      or a .pdf or .png path to render the pages\n"
            "  --strong-fill       the composition menu fills with the strong engine\n"
-           "  --scale N           window size as a multiple of 640 x 480\n"
+           "  --scale N           window size as a multiple of 640 x 480 (default: the\n"
+           "                      largest 4:3 size the screen holds)\n"
            "  --fullscreen        start in full screen (F11 switches)\n"
            "  --keyboard russian|classic  punctuation as printed on a Russian keyboard\n"
            "                      (default), or the program's own table\n"
@@ -69,6 +71,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.keys_path)) return false;
         } else if (a == "--snapshots") {
             if (!value(o.snapshots_dir)) return false;
+            o.snapshots_given = true;
         } else if (a == "--trace") {
             if (!value(o.trace_path)) return false;
         } else if (a == "--printer") {

@@ -151,24 +151,36 @@ bool SdlMachine::open(std::string& error) {
     SDL_Rect usable{0, 0, 0, 0};
     const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
     const int fits = known ? std::max(1, std::min(usable.w / 640, usable.h / 480)) : 8;
-    if (scale == 0) {
-        scale = 1;
-        while (scale < fits && (scale + 1) * 640 <= usable.w * 9 / 10 &&
-               (scale + 1) * 480 <= usable.h * 9 / 10)
-            ++scale;
-    } else if (scale > fits) {
+    if (scale > fits) {
         std::fprintf(stderr,
                      "veldorankis: --scale %d does not fit the screen (%d x %d usable); using "
                      "--scale %d\n",
                      scale, usable.w, usable.h, fits);
         scale = fits;
     }
+    // Without --scale: the largest 4:3 box the usable screen holds, whole
+    // steps or not (the picture is scaled pixel for pixel, so it stays sharp).
+    auto largest_box = [](int w, int h, int& bw, int& bh) {
+        bw = std::max(640, std::min(w, h * 4 / 3));
+        bh = bw * 3 / 4;
+    };
+    int width = 640 * std::max(scale, 1), height = 480 * std::max(scale, 1);
+    if (scale == 0 && known) largest_box(usable.w, usable.h, width, height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (opts_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("Veldorankis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               640 * scale, 480 * scale, flags);
+    window_ = SDL_CreateWindow("Veldorankis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         error = SDL_GetError();
         return false;
+    }
+    // A window manager's frame takes its share of the usable screen too.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (scale == 0 && known &&
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+        top + bottom + left + right > 0) {
+        largest_box(usable.w - left - right, usable.h - top - bottom, width, height);
+        SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     // The picture is scaled into the window's own surface, which the display
     // takes as it is (shared memory on X11): cheap on any display, with or
