@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/shell_texts.h"
+#include "devices/paste.h"
 #include "devices/pointer.h"
 #include "devices/screen.h"
 #include "devices/speaker.h"
@@ -33,8 +35,20 @@ void blink_cursor(int field_x, int n) {
     set_colour(15);
 }
 
+// A paste left characters out: one beep, and how many at the line's end,
+// in the program's glyphs whatever the field uses.
+void note_left_out(size_t n, bool rom_font) {
+    reject_beep();
+    char note[32];
+    const int len = std::snprintf(note, sizeof note, PASTE_LEFT_OUT_NOTE, n);
+    if (rom_font) install_glyph_table(own_glyph_table, 8, 32);
+    print_at(PASTE_NOTE_RIGHT - 8 * len, STATUS_TEXT_Y, "%s", note);
+    if (rom_font) install_glyph_table(rom_font_8, 8, 0);
+}
+
 int start_field(const char* prompt, int extra) {
     flush_keyboard();
+    take_paste_left_out(); // a paste outside the field is no concern of it
     clear_status_line();
     print_at(STATUS_TEXT_X, STATUS_TEXT_Y, "%s", prompt);
     return 8 * static_cast<int>(std::strlen(prompt)) + extra;
@@ -70,6 +84,7 @@ char* run_editor(const char* prompt, const Editor& e) {
     int n = 0;
     for (;;) {
         const KeyCode k = poll_key();
+        if (const size_t left_out = take_paste_left_out()) note_left_out(left_out, e.rom_font);
         const uint8_t c = static_cast<uint8_t>(k & 0xFF);
         auto is = [&](KeyCode code) { return e.whole_codes ? k == code : c == (code & 0xFF); };
         if (k == 0) {

@@ -115,6 +115,19 @@ HeadlessMachine::Took HeadlessMachine::take_events(Look look) {
             break;
         }
         case ScriptEvent::CLOSE: request_window_close(); break;
+        case ScriptEvent::PASTE: {
+            // As in the window: the text becomes keys typed one after another.
+            Keystroke keys[128];
+            const size_t n = paste_filter_ ? paste_filter_(e.name.c_str(), keys, 128) : 0;
+            std::vector<ScriptEvent> typed(n);
+            for (size_t i = 0; i < n; ++i) {
+                typed[i].ascii = keys[i].ascii;
+                typed[i].scan = keys[i].scan;
+            }
+            opts_.script.insert(opts_.script.begin() + static_cast<std::ptrdiff_t>(next_),
+                                typed.begin(), typed.end());
+            break;
+        }
         case ScriptEvent::MOUSE:
             motion_x_ += e.dx;
             motion_y_ += e.dy;

@@ -29,6 +29,7 @@ class HeadlessMachine final : public Machine {
     bool key_take(Keystroke& k) override;
     void key_flush() override { buffer_.clear(); }
     void set_keyboard_filter(KeyboardFilter f) override { filter_ = f; }
+    void set_paste_filter(PasteFilter f) override { paste_filter_ = f; }
 
     void mouse_take_motion(int& dx, int& dy) override;
     uint8_t mouse_buttons() override;
@@ -78,6 +79,7 @@ class HeadlessMachine final : public Machine {
     bool after_wait_ = false; // the last event taken, snaps aside, was a wait
     std::deque<Keystroke> buffer_;
     KeyboardFilter filter_ = nullptr;
+    PasteFilter paste_filter_ = nullptr;
     TimerHandler timer_ = nullptr;
     PictureSource picture_ = nullptr;
 
