@@ -404,7 +404,9 @@ uint8_t SdlMachine::mouse_buttons() {
 bool SdlMachine::idle() {
     if (SDL_GetTicks64() - last_change_ <= IDLE_AFTER_MS) return false;
     present(true); // a change made since the last picture is shown first
-    return SDL_GetTicks64() - last_change_ > IDLE_AFTER_MS;
+    if (SDL_GetTicks64() - last_change_ <= IDLE_AFTER_MS) return false;
+    speaker_.rest_if_silent();
+    return true;
 }
 
 void SdlMachine::wait_for_input(uint64_t until_ns) {
@@ -456,10 +458,23 @@ void SdlMachine::wait_ns(uint64_t ns) {
 
 void SdlMachine::wait_retrace() {
     present(false);
-    // Retraces come 60 times a second.
+    // Retraces come 60 times a second. Nothing hangs on the exact moment, so
+    // the wait ends at the next whole millisecond after it: one wake-up.
     const uint64_t frame = 1'000'000'000ULL / 60;
     const uint64_t now = steady_ns();
-    wait_ns((now / frame + 1) * frame - now);
+    const uint64_t left = (now / frame + 1) * frame - now;
+    if (speaker_.program_sounding()) {
+        wait_ns(left); // a tone's length is measured in retraces
+        return;
+    }
+    const uint64_t end = now + left;
+    for (uint64_t t = now; t < end; t = steady_ns()) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>((end - t + 999'999) / 1'000'000))) {
+            handle(e);
+            pump(true);
+        }
+    }
 }
 
 CalendarDate SdlMachine::date() {
