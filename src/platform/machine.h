@@ -54,6 +54,15 @@ class Machine {
     // buttons held (bit 0 left, bit 1 middle, bit 2 right). Both are looks.
     virtual void mouse_take_motion(int& dx, int& dy) = 0;
     virtual uint8_t mouse_buttons() = 0;
+    // Where the desktop's own pointer stands, in picture pixels: a window
+    // knows it, a machine with only a mouse's counts does not.
+    enum class MousePlace { UNKNOWN, OVER_PICTURE, ELSEWHERE };
+    virtual MousePlace mouse_place(int& x, int& y) {
+        (void)x, (void)y;
+        return MousePlace::UNKNOWN;
+    }
+    // The program shows a pointer of its own: the desktop's is hidden over the picture.
+    virtual void set_own_pointer(bool shown) { (void)shown; }
 
     // Timer: the handler runs PIT_HZ / divisor times a second.
     virtual void set_timer_handler(TimerHandler h) = 0;

@@ -67,6 +67,8 @@ class SdlMachine final : public Machine {
 
     void mouse_take_motion(int& dx, int& dy) override;
     uint8_t mouse_buttons() override;
+    MousePlace mouse_place(int& x, int& y) override;
+    void set_own_pointer(bool shown) override;
 
     void set_timer_handler(TimerHandler h) override;
     void set_timer_divisor(uint32_t divisor) override;
@@ -115,6 +117,9 @@ class SdlMachine final : public Machine {
     std::atomic<PasteFilter> paste_filter_{nullptr};
     int motion_x_ = 0, motion_y_ = 0;
     uint8_t buttons_ = 0;
+    int mouse_x_ = 0, mouse_y_ = 0; // the desktop pointer in the window
+    bool mouse_in_window_ = false, own_pointer_ = false, cursor_hidden_ = false;
+    void update_cursor();
     uint64_t last_pump_ = 0, last_present_ = 0, last_change_ = 0;
     bool present_pending_ = false;
 
@@ -258,6 +263,10 @@ void SdlMachine::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             picture_.redraw(window_);
+        if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            mouse_in_window_ = e.window.event == SDL_WINDOWEVENT_ENTER;
+            update_cursor();
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -298,6 +307,10 @@ void SdlMachine::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         motion_x_ += e.motion.xrel;
         motion_y_ += e.motion.yrel;
+        mouse_x_ = e.motion.x;
+        mouse_y_ = e.motion.y;
+        mouse_in_window_ = true;
+        update_cursor();
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -389,6 +402,28 @@ void SdlMachine::mouse_take_motion(int& dx, int& dy) {
     dx = motion_x_;
     dy = motion_y_;
     motion_x_ = motion_y_ = 0;
+}
+
+Machine::MousePlace SdlMachine::mouse_place(int& x, int& y) {
+    if (mouse_in_window_ && SdlPicture::picture_point(window_, mouse_x_, mouse_y_, x, y))
+        return MousePlace::OVER_PICTURE;
+    return MousePlace::ELSEWHERE;
+}
+
+void SdlMachine::set_own_pointer(bool shown) {
+    if (shown == own_pointer_) return;
+    own_pointer_ = shown;
+    update_cursor();
+}
+
+// Two pointers over the picture would be one too many: while the program
+// shows its own, the desktop's is hidden there.
+void SdlMachine::update_cursor() {
+    int x, y;
+    const bool hide = own_pointer_ && mouse_place(x, y) == MousePlace::OVER_PICTURE;
+    if (hide == cursor_hidden_) return;
+    cursor_hidden_ = hide;
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
 uint8_t SdlMachine::mouse_buttons() {
