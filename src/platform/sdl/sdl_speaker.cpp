@@ -42,8 +42,8 @@ uint64_t steady_ns() {
 bool SdlSpeaker::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     std::lock_guard<std::mutex> lock(device_mutex_);
-    have_audio_ = open_device();
-    return have_audio_;
+    have_audio_.store(open_device());
+    return have_audio_.load();
 }
 
 bool SdlSpeaker::open_device() {
@@ -77,7 +77,7 @@ void SdlSpeaker::close_device() {
 void SdlSpeaker::close() {
     std::lock_guard<std::mutex> lock(device_mutex_);
     close_device();
-    have_audio_ = false;
+    have_audio_.store(false);
 }
 
 void SdlSpeaker::rest_if_silent() {
@@ -110,17 +110,17 @@ void SdlSpeaker::pace(uint32_t divisor) {
 }
 
 void SdlSpeaker::change(uint32_t divisor, bool from_program) {
-    if (!device_.load()) {
-        std::lock_guard<std::mutex> device_lock(device_mutex_);
-        if (!have_audio_ || divisor == 0) return;
-        if (!device_.load() && !open_device()) return;
-    }
+    if (!have_audio_.load()) return;
     // Every call from the program takes its time, also one that leaves the
     // divisor as it was (near 4 kHz, neighbouring hertz share a divisor).
     if (from_program) {
         pace(divisor);
         program_sounding_ = divisor != 0;
     }
+    // A resting device opens again for a tone; no change goes to one that
+    // is being closed.
+    std::lock_guard<std::mutex> device_lock(device_mutex_);
+    if (!device_.load() && (divisor == 0 || !open_device())) return;
     std::lock_guard<std::mutex> lock(mutex_);
     const uint64_t now = steady_ns();
     last_change_ns_ = now;

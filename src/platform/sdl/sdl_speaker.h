@@ -40,7 +40,7 @@ class SdlSpeaker {
     };
     std::mutex device_mutex_; // opening and closing, from either thread
     std::atomic<SDL_AudioDeviceID> device_{0};
-    bool have_audio_ = false; // a device could be opened at all
+    std::atomic<bool> have_audio_{false}; // a device could be opened at all
     uint64_t opened_ns_ = 0;
     int rate_ = 48000;
     int samples_ = 1024;
