@@ -2,8 +2,11 @@
 # What the program costs while it waits, in a real window under Xvfb with an
 # audio thread (SDL's disk driver into /dev/null): the share of one core and
 # the wake-ups a second of all its threads, at the title screen (scale 2),
-# idle at the main menu and at a prompt. Targets: the title below 15 % of a core, the menu
-# below 0.5 % and fewer than 100 wake-ups a second.
+# idle at the main menu and at the word prompt with its cursor blinking, each
+# measured once the speaker has been silent long enough for the audio device
+# to rest. CPU time is read from the scheduler's own counters (schedstat), in
+# nanoseconds, not in ticks. Targets: the title below 15 % of a core; the
+# menu and the prompt below 0.5 % and fewer than 100 wake-ups a second.
 # Usage: bench/idle_window.sh [PROGRAM]   (default: build/release/veldorankis)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,11 +43,11 @@ measure() {
 import os, sys, time
 pid, secs, what = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
 def sample():
-    st = open('/proc/%d/stat' % pid).read().rsplit(')', 1)[1].split()
-    cpu = int(st[11]) + int(st[12])
+    cpu = 0
     switches = 0
     for t in os.listdir('/proc/%d/task' % pid):
         try:
+            cpu += int(open('/proc/%d/task/%s/schedstat' % (pid, t)).read().split()[0])
             for line in open('/proc/%d/task/%s/status' % (pid, t)):
                 if line.startswith(('voluntary_ctxt_switches', 'nonvoluntary_ctxt_switches')):
                     switches += int(line.split()[1])
@@ -54,8 +57,8 @@ def sample():
 c0, s0, t0 = sample()
 time.sleep(secs)
 c1, s1, t1 = sample()
-cpu = 100.0 * (c1 - c0) / os.sysconf('SC_CLK_TCK') / (t1 - t0)
-print('%-30s %5.1f %% of a core, %4.0f wake-ups/s' % (what, cpu, (s1 - s0) / (t1 - t0)))
+cpu = 100.0 * (c1 - c0) / 1e9 / (t1 - t0)
+print('%-30s %5.2f %% of a core, %4.0f wake-ups/s' % (what, cpu, (s1 - s0) / (t1 - t0)))
 PY
 }
 
@@ -66,13 +69,13 @@ sleep 1
 measure 5 "title screen, scale 2"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 xdotool key space
-sleep 2
+sleep 7
 measure 10 "main menu, idle"
 xdotool key 1
 sleep 0.5
 xdotool key 1
-sleep 1
-measure 5 "word prompt, cursor blinking"
+sleep 7
+measure 10 "word prompt, cursor blinking"
 kill "$app"
 wait "$app" 2>/dev/null || true
 app=

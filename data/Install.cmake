@@ -48,6 +48,8 @@ install(FILES ${VK_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/README.ru.md
               ${CMAKE_SOURCE_DIR}/docs/fidelity.md ${CMAKE_SOURCE_DIR}/docs/default-data.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Debian's policy: the copyright and licences of what the package holds.
+install(FILES ${CMAKE_SOURCE_DIR}/data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. Its dependencies are the runtime libraries the programs
 # link, found by dpkg-shlibdeps (package dpkg-dev), and the fonts the PDF
@@ -70,7 +72,9 @@ set(CPACK_PACKAGE_CONTACT ${VELDORANKIS_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A tool for compiling crosswords, in the desktop's Office menu: Debian's
+# section for office programs is editors.
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 set(VK_FONT_DEPENDS "fonts-paratype")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -33,6 +33,14 @@ int main(int argc, char** argv) {
         }
         set_machine(std::make_unique<HeadlessMachine>(std::move(h)));
     } else {
+        // The window has no virtual clock to make a trace or pictures repeatable.
+        const bool trace = !o.trace_path.empty(), snaps = o.snapshots_given;
+        if (trace || snaps)
+            std::fprintf(
+                stderr,
+                "veldorankis: the window ignores %s%s%s: %s for headless runs (--headless)\n",
+                trace ? "--trace" : "", trace && snaps ? " and " : "", snaps ? "--snapshots" : "",
+                trace && snaps ? "they are" : "it is");
         SdlOptions s;
         s.scale = o.scale;
         s.fullscreen = o.fullscreen;

@@ -15,6 +15,8 @@
 #include "platform/output_files.h"
 
 namespace {
+constexpr size_t KEY_SCRIPT_LIMIT = 16u << 20;
+
 bool parse_uint(const std::string& s, uint32_t& v) {
     if (s.empty() || s.size() > 10) return false;
     char* end = nullptr;
@@ -41,14 +43,16 @@ const char* usage_text() {
     return "usage: veldorankis [options] [DICTIONARY]\n"
            "  --headless          no window, no audio, virtual clock\n"
            "  --keys FILE         key script (headless)\n"
-           "  --snapshots DIR     where 'snap' writes pictures (default: .)\n"
+           "  --snapshots DIR     where 'snap' writes pictures (default: .) (headless)\n"
            "  --trace FILE        trace of texts drawn, speaker changes, printer writes\n"
+           "                      (headless)\n"
            "  --seed N            seed of the random generator\n"
            "  --date YYYY-MM-DD   the date read at start-up\n"
            "  --printer TARGET    printer sink: a path (default PRINTER.PRN), '|command',\n"
            "                      or a .pdf or .png path to render the pages\n"
            "  --strong-fill       the composition menu fills with the strong engine\n"
-           "  --scale N           window size as a multiple of 640 x 480\n"
+           "  --scale N           window size as a multiple of 640 x 480 (default: the\n"
+           "                      largest 4:3 size the screen holds)\n"
            "  --fullscreen        start in full screen (F11 switches)\n"
            "  --keyboard russian|classic  punctuation as printed on a Russian keyboard\n"
            "                      (default), or the program's own table\n"
@@ -73,6 +77,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.keys_path)) return false;
         } else if (a == "--snapshots") {
             if (!value(o.snapshots_dir)) return false;
+            o.snapshots_given = true;
         } else if (a == "--trace") {
             if (!value(o.trace_path)) return false;
         } else if (a == "--printer") {
@@ -155,9 +160,21 @@ bool prepare_headless(const Options& o, HeadlessOptions& h, std::string& error) 
             error = "cannot read the key script " + o.keys_path;
             return false;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        ScriptResult r = parse_key_script(ss.str());
+        // Read up to the limit and a byte more: a huge file or an endless
+        // device (/dev/zero) is refused instead of filling the memory.
+        std::string text;
+        char chunk[65536];
+        while (text.size() <= KEY_SCRIPT_LIMIT && in.read(chunk, sizeof chunk).gcount() > 0)
+            text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > KEY_SCRIPT_LIMIT) {
+            error = "the key script " + o.keys_path + " is larger than 16 MB";
+            return false;
+        }
+        if (in.bad()) {
+            error = "cannot read the key script " + o.keys_path;
+            return false;
+        }
+        ScriptResult r = parse_key_script(text);
         if (!r.error.empty()) {
             error = o.keys_path + ": " + r.error;
             return false;

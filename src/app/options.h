@@ -10,13 +10,14 @@ struct Options {
     bool headless = false;
     std::string keys_path;
     std::string snapshots_dir = ".";
+    bool snapshots_given = false;
     std::string trace_path;
     bool seed_given = false;
     uint32_t seed = 0;
     bool date_given = false;
     CalendarDate date{};
     std::string printer = "PRINTER.PRN";
-    int scale = 0; // 0: fit the desktop
+    int scale = 0; // 0: the largest 4:3 size the desktop holds
     bool fullscreen = false;
     KeyboardLayout keyboard = KeyboardLayout::RUSSIAN;
     bool strong_fill = false; // the composition menu fills with the strong engine

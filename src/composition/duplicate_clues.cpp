@@ -51,7 +51,7 @@ bool read_clues() {
             clue_memory.clue_text[s][CLUE_TEXT_SIZE - 1] = 0;
         }
         if (sound_on) speaker_tone(CHECK_TONE_STEP_HZ * static_cast<uint32_t>(s));
-        const KeyCode k = poll_key();
+        const KeyCode k = poll_key_during_work();
         if (k == KEY_ESCAPE) {
             if (sound_on) speaker_off();
             return false;

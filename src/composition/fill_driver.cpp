@@ -41,7 +41,7 @@ KeyCode wait_for_key() {
 } // namespace
 
 bool fill_keys_between_steps() {
-    switch (poll_key()) {
+    switch (poll_key_during_work()) {
     case KEY_F2: sound_on = !sound_on; break;
     case KEY_F3: set_step_mode(!step_mode); break;
     case KEY_F1: return wait_for_key() != KEY_ESCAPE; // a pause; its key does nothing else

@@ -52,7 +52,7 @@ void output_filled_grid() {
 }
 
 void draw_maker_mark() {
-    if (poll_key() != KEY_TAB) return;
+    if (poll_key_during_work() != KEY_TAB) return; // only a Tab typed ahead
     // A little framed box, 9 x 7 pixels: its 28 edge points.
     for (uint16_t dx = 0; dx < 9; ++dx)
         for (uint16_t dy = 0; dy < 7; ++dy)

@@ -80,7 +80,7 @@ bool print_screen() {
     send_printer_byte(LF);
     bool ok = flush_printer();
     for (int y0 = 0; ok && y0 <= LAST_ROW; y0 += 8) {
-        if (poll_key() == KEY_ESCAPE) break;
+        if (poll_key_during_work() == KEY_ESCAPE) break;
         send_band(y0);
         ok = flush_printer();
     }

@@ -22,3 +22,8 @@ inline constexpr int LONGEST_CLUE = 63;
 
 inline constexpr const char DEFAULT_DICTIONARY[] = "WORDS";
 inline constexpr const char LIBRARY_FILE_NAME[] = "GRATING.NET";
+
+// At the right end of the status line after a paste that left characters
+// out (ones the field cannot show): «(пропущено N)».
+inline constexpr const char PASTE_LEFT_OUT_NOTE[] = "~ghjgeotyj %zu`";
+inline constexpr int PASTE_NOTE_RIGHT = 630;

@@ -36,6 +36,12 @@ bool key_waiting() {
     return waiting;
 }
 
+bool key_waiting_during_work() {
+    bool waiting = machine().key_look_during_work();
+    if (!waiting) check_quit();
+    return waiting;
+}
+
 bool key_read(Keystroke& k) {
     return machine().key_take(k);
 }

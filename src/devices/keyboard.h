@@ -4,6 +4,8 @@
 
 // A look at the keyboard: true when a keystroke is waiting.
 bool key_waiting();
+// The same look made by work in progress, to see whether the user stops it.
+bool key_waiting_during_work();
 // Takes the keystroke at the head of the buffer.
 bool key_read(Keystroke& k);
 

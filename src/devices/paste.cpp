@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "data/cyrillic.h"
+#include "devices/screen.h"
 #include "platform/pc_keyboard.h"
 
 namespace {
+size_t left_out_since_taken = 0;
+
 // The next character of UTF-8 text; U+FFFD for a bad sequence.
 char32_t next_char(std::string_view s, size_t& i) {
     const auto b = static_cast<unsigned char>(s[i++]);
@@ -21,8 +24,9 @@ char32_t next_char(std::string_view s, size_t& i) {
 }
 } // namespace
 
-std::vector<Keystroke> pasted_keys(std::string_view utf8) {
+std::vector<Keystroke> pasted_keys(std::string_view utf8, bool rom_font, size_t* left_out) {
     std::vector<Keystroke> keys;
+    size_t dropped = 0;
     for (size_t i = 0; i < utf8.size();) {
         const char32_t c = next_char(utf8, i);
         if (c == '\r' && i < utf8.size() && utf8[i] == '\n') continue; // CRLF: one Enter
@@ -30,20 +34,31 @@ std::vector<Keystroke> pasted_keys(std::string_view utf8) {
             keys.push_back(Keystroke{13, pc_scan::ENTER});
             continue;
         }
-        auto byte = static_cast<uint8_t>(keyboard_byte(c, true));
-        // Latin letters have no place in the program's table: they type the
-        // key that carries them, as in names of files.
-        if (byte == 0 && c < 0x7F && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'))
-            byte = static_cast<uint8_t>(c);
-        if (byte < 0x20 || byte > 0x7E) continue;
+        const auto byte = rom_font ? static_cast<uint8_t>(c < 0x7F ? c : 0)
+                                   : static_cast<uint8_t>(keyboard_byte(c, true));
+        if (byte < 0x20 || byte > 0x7E) {
+            ++dropped;
+            continue;
+        }
         keys.push_back(Keystroke{byte, scan_code_for_char(byte)});
     }
+    if (left_out) *left_out = dropped;
     return keys;
 }
 
 size_t paste_filter(const char* utf8, Keystroke* out, size_t room) {
-    const std::vector<Keystroke> keys = pasted_keys(utf8);
+    size_t dropped = 0;
+    const bool rom_font =
+        screen_state.glyphs.data != nullptr && screen_state.glyphs.data == rom_font_8.data;
+    const std::vector<Keystroke> keys = pasted_keys(utf8, rom_font, &dropped);
     const size_t n = std::min(room, keys.size());
     std::copy_n(keys.begin(), n, out);
+    left_out_since_taken += dropped;
+    return n;
+}
+
+size_t take_paste_left_out() {
+    const size_t n = left_out_since_taken;
+    left_out_since_taken = 0;
     return n;
 }

@@ -5,6 +5,7 @@
 #include "data/keypad_table.h"
 #include "devices/keyboard.h"
 #include "devices/paste.h"
+#include "devices/screen.h"
 #include "devices/timer.h"
 #include "platform/machine.h"
 
@@ -77,13 +78,28 @@ void close_pointing_devices() {
 
 void read_pointer_motion(int16_t* dx, int16_t* dy) {
     int mx = 0, my = 0;
-    machine().mouse_take_motion(mx, my);
+    Machine& m = machine();
+    m.set_own_pointer(pointer_visible());
+    m.mouse_take_motion(mx, my);
     check_quit();
+    // While the program shows its pointer, a mouse moved in a window brings
+    // it to where the desktop's pointer stands over the picture, one to one
+    // at any scale, and never drifts apart from it; off the picture it stays.
+    uint16_t sx, sy;
+    int ax, ay;
+    if ((mx != 0 || my != 0) && pointer_position(sx, sy)) {
+        switch (m.mouse_place(ax, ay)) {
+        case Machine::MousePlace::OVER_PICTURE: mx = ax - sx, my = ay - sy; break;
+        case Machine::MousePlace::ELSEWHERE: mx = my = 0; break;
+        case Machine::MousePlace::UNKNOWN: break;
+        }
+    }
     *dx = clamp16(motion_x.exchange(0) + mx);
     *dy = clamp16(motion_y.exchange(0) + my);
 }
 
 uint16_t read_pointer_buttons() {
+    machine().set_own_pointer(pointer_visible());
     uint8_t mouse = machine().mouse_buttons();
     check_quit();
     return static_cast<uint16_t>(held_keys.load() | (mouse & 7));

@@ -361,6 +361,13 @@ bool pointer_visible() {
     return sprite.visible;
 }
 
+bool pointer_position(uint16_t& x, uint16_t& y) {
+    if (!sprite.visible) return false;
+    x = sprite.shown_x;
+    y = sprite.shown_y;
+    return true;
+}
+
 void wait_retraces(uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) machine().wait_retrace();
 }

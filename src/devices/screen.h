@@ -54,6 +54,8 @@ void show_pointer(uint16_t x, uint16_t y);
 void hide_pointer();
 void set_pointer_colours(uint16_t line_colour, uint16_t body_colour);
 bool pointer_visible();
+// Where the visible pointer's tip stands; false when it is hidden.
+bool pointer_position(uint16_t& x, uint16_t& y);
 
 void wait_retraces(uint16_t count);
 

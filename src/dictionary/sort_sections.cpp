@@ -78,7 +78,9 @@ class Sorting final : public SortWatcher {
     // The keyboard is looked at before every 32nd comparison: Esc still
     // stops the sort between two comparisons, at once for the user, while
     // the sort itself runs at the speed of comparisons, not of key polls.
-    bool stop() override { return (comparisons_++ % POLL_EVERY) == 0 && poll_key() == KEY_ESCAPE; }
+    bool stop() override {
+        return (comparisons_++ % POLL_EVERY) == 0 && poll_key_during_work() == KEY_ESCAPE;
+    }
 
     void duplicate(const SortSection& sec, int32_t kept, int32_t dropped) override {
         ++removed_;

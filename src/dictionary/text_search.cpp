@@ -34,7 +34,7 @@ void text_search() {
         Ended ended = Ended::NORMALLY;
         for (int s = 0; s < SECTION_COUNT && ended == Ended::NORMALLY; ++s) {
             for (int32_t k = 0; k < dictionary.sections[s].word_count; ++k) {
-                if (poll_key() == KEY_ESCAPE) {
+                if (poll_key_during_work() == KEY_ESCAPE) {
                     ended = Ended::BY_ESCAPE;
                     break;
                 }

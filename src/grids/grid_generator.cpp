@@ -26,7 +26,7 @@ void start_generator_tune() {
 // Between tries: F2 switches the tune with the sound, Esc gives up the size,
 // other keys are dropped.
 bool keys_between_tries() {
-    const KeyCode k = poll_key();
+    const KeyCode k = poll_key_during_work();
     if (k == KEY_F2) {
         sound_on = !sound_on;
         if (sound_on)

@@ -41,6 +41,10 @@ class Machine {
     // Keyboard. key_look is a look at the keyboard: true when a keystroke is
     // waiting. It also lets the window's events in and shows a changed picture.
     virtual bool key_look() = 0;
+    // A look by work in progress (a sort, a search, a fill, a printout) only
+    // to see whether the user interrupts it: it never waits, and a script's
+    // keys are not given to it, only keys typed ahead.
+    virtual bool key_look_during_work() { return key_look(); }
     virtual bool key_take(Keystroke& k) = 0; // removes the head, false when empty
     virtual void key_flush() = 0;
     virtual void set_keyboard_filter(KeyboardFilter f) = 0;
@@ -50,6 +54,15 @@ class Machine {
     // buttons held (bit 0 left, bit 1 middle, bit 2 right). Both are looks.
     virtual void mouse_take_motion(int& dx, int& dy) = 0;
     virtual uint8_t mouse_buttons() = 0;
+    // Where the desktop's own pointer stands, in picture pixels: a window
+    // knows it, a machine with only a mouse's counts does not.
+    enum class MousePlace { UNKNOWN, OVER_PICTURE, ELSEWHERE };
+    virtual MousePlace mouse_place(int& x, int& y) {
+        (void)x, (void)y;
+        return MousePlace::UNKNOWN;
+    }
+    // The program shows a pointer of its own: the desktop's is hidden over the picture.
+    virtual void set_own_pointer(bool shown) { (void)shown; }
 
     // Timer: the handler runs PIT_HZ / divisor times a second.
     virtual void set_timer_handler(TimerHandler h) = 0;

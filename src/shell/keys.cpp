@@ -6,8 +6,8 @@
 #include "shell/program_state.h"
 #include "shell/random.h"
 
-KeyCode poll_key() {
-    if (!key_waiting()) return 0;
+namespace {
+KeyCode first_key_dropping_rest() {
     Keystroke first, rest;
     key_read(first);
     // Keys typed ahead behind the first are dropped.
@@ -15,6 +15,15 @@ KeyCode poll_key() {
     }
     if (first.ascii != 0) return first.ascii;
     return static_cast<KeyCode>(256 + first.scan);
+}
+} // namespace
+
+KeyCode poll_key() {
+    return key_waiting() ? first_key_dropping_rest() : 0;
+}
+
+KeyCode poll_key_during_work() {
+    return key_waiting_during_work() ? first_key_dropping_rest() : 0;
 }
 
 KeyCode wait_key() {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/shell_texts.h"
+#include "devices/paste.h"
 #include "devices/pointer.h"
 #include "devices/screen.h"
 #include "devices/speaker.h"
@@ -24,17 +26,50 @@ void reject_beep() {
     speaker_off();
 }
 
-void blink_cursor(int field_x, int n) {
-    const uint16_t x = static_cast<uint16_t>(field_x + 8 * n);
-    fill_rect(x, 346, static_cast<uint16_t>(x + 8), 347);
-    set_colour(0);
-    wait_retraces(1);
-    fill_rect(x, 346, static_cast<uint16_t>(x + 8), 347);
-    set_colour(15);
+// The cursor, a bar under the next character cell, blinks at a calm rate:
+// shown half of each period, drawn and erased only when that changes, so
+// that a window shows it as it is and has nothing to redraw in between.
+constexpr uint64_t CURSOR_HALF_PERIOD_MS = 400;
+
+struct Cursor {
+    int x = -1; // where the bar stands, -1 when it is not drawn
+
+    void draw_bar(int at, uint16_t colour) {
+        set_colour(colour);
+        fill_rect(static_cast<uint16_t>(at), 346, static_cast<uint16_t>(at + 8), 347);
+        set_colour(15);
+    }
+    void erase() {
+        if (x >= 0) draw_bar(x, 0);
+        x = -1;
+    }
+    // One look's worth of waiting at the field: the bar as the clock says.
+    void blink(int field_x, int n) {
+        const int at = field_x + 8 * n;
+        const bool on = machine().now_ms() / CURSOR_HALF_PERIOD_MS % 2 == 0;
+        if (x != at || !on) erase();
+        if (on && x < 0) {
+            draw_bar(at, 15);
+            x = at;
+        }
+        wait_retraces(1);
+    }
+};
+
+// A paste left characters out: one beep, and how many at the line's end,
+// in the program's glyphs whatever the field uses.
+void note_left_out(size_t n, bool rom_font) {
+    reject_beep();
+    char note[32];
+    const int len = std::snprintf(note, sizeof note, PASTE_LEFT_OUT_NOTE, n);
+    if (rom_font) install_glyph_table(own_glyph_table, 8, 32);
+    print_at(PASTE_NOTE_RIGHT - 8 * len, STATUS_TEXT_Y, "%s", note);
+    if (rom_font) install_glyph_table(rom_font_8, 8, 0);
 }
 
 int start_field(const char* prompt, int extra) {
     flush_keyboard();
+    take_paste_left_out(); // a paste outside the field is no concern of it
     clear_status_line();
     print_at(STATUS_TEXT_X, STATUS_TEXT_Y, "%s", prompt);
     return 8 * static_cast<int>(std::strlen(prompt)) + extra;
@@ -68,12 +103,15 @@ char* run_editor(const char* prompt, const Editor& e) {
     if (e.rom_font) install_glyph_table(rom_font_8, 8, 0);
     char* const buffer = e.buffer;
     int n = 0;
+    Cursor cursor;
     for (;;) {
         const KeyCode k = poll_key();
+        if (k != 0) cursor.erase();
+        if (const size_t left_out = take_paste_left_out()) note_left_out(left_out, e.rom_font);
         const uint8_t c = static_cast<uint8_t>(k & 0xFF);
         auto is = [&](KeyCode code) { return e.whole_codes ? k == code : c == (code & 0xFF); };
         if (k == 0) {
-            blink_cursor(field_x, n);
+            cursor.blink(field_x, n);
         } else if (k == KEY_F2) {
             if (e.f2_stops_tune)
                 toggle_sound_stopping_tune();

@@ -69,6 +69,9 @@ TEST(CommandLine, BadInputStopsBeforeAnythingStarts) {
     const std::string folder = make_test_folder("bad");
     write_file_text(folder + "/bad.keys", "Enter\n\"ok\"\nFrob\n");
     mkdir((folder + "/locked").c_str(), 0500);
+    // 2 GB of nothing, and no disk: read whole it would take the memory.
+    write_file_text(folder + "/huge.keys", "");
+    ASSERT_EQ(truncate((folder + "/huge.keys").c_str(), off_t{2} << 30), 0);
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -77,6 +80,8 @@ TEST(CommandLine, BadInputStopsBeforeAnythingStarts) {
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"--keys", folder + "/missing.keys"}, "cannot read the key script"},
         {{"--keys", folder + "/bad.keys"}, "line 3: unknown key or command at 'Frob'"},
+        {{"--keys", "/dev/zero"}, "/dev/zero is larger than 16 MB"},
+        {{"--keys", folder + "/huge.keys"}, "huge.keys is larger than 16 MB"},
         {{"--snapshots", folder + "/locked"}, "cannot write pictures into the folder"},
         {{"--seed", "x"}, "--seed needs a number"},
         {{"--date", "2026-02-30"}, "--date needs a date"},

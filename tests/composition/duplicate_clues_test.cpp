@@ -140,7 +140,7 @@ TEST_F(ClueCheck, EscWhileReadingAbortsAndStepModeLeavesTheKeyWaiting) {
         int16_t emptied;
     };
     const Case cases[] = {
-        {"Esc while the clues are read", "Esc", false, DuplicateCheck::ABORTED, 0},
+        {"Esc while the clues are read", "ahead Esc", false, DuplicateCheck::ABORTED, 0},
         {"step mode waits for a key", "wait 5000 \"x\"", true, DuplicateCheck::DONE, 1},
     };
     for (const Case& c : cases) {

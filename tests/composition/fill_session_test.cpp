@@ -130,7 +130,7 @@ TEST_F(FillSession, FillsALibraryGridToCompletionAndLeavesTheKeyForTheMenu) {
 }
 
 TEST_F(FillSession, EscStopsTheRunAndTheNextRunGoesOnWithTheWordsPlaced) {
-    ASSERT_TRUE(run_menu_script("\"5\" wait 4 Esc wait 1 \"0\""));
+    ASSERT_TRUE(run_menu_script("\"5\" wait 4 ahead Esc wait 1 \"0\""));
     const int16_t placed_before = fill_state.placed_count;
     ASSERT_GT(placed_before, 0);
     ASSERT_LT(placed_before, slot_table.slot_count);
@@ -144,7 +144,7 @@ TEST_F(FillSession, EscStopsTheRunAndTheNextRunGoesOnWithTheWordsPlaced) {
     // One step of the next run (the menu's look after its choice takes a
     // millisecond): a slot that was not done gets a word, the others stay.
     steps.clear();
-    ASSERT_TRUE(run_menu_script("\"5\" wait 2 Esc wait 1 \"0\""));
+    ASSERT_TRUE(run_menu_script("\"5\" wait 2 ahead Esc wait 1 \"0\""));
     ASSERT_EQ(steps.size(), 1u);
     ASSERT_EQ(steps[0].result, PICK_FOUND);
     ASSERT_EQ(fill_state.placed_count, placed_before + 1);
@@ -172,8 +172,8 @@ TEST_F(FillSession, F1PausesUntilAKeyAndEscThereStops) {
         SCOPED_TRACE(c.name);
         grid.grid_source = GRID_NONE;
         steps.clear();
-        ASSERT_TRUE(run_menu_script(std::string("\"5\" wait 3 F1 wait 5000 ") + c.key_after_pause +
-                                    " wait 60000 \"0\""));
+        ASSERT_TRUE(run_menu_script(std::string("\"5\" wait 3 ahead F1 wait 5000 ") +
+                                    c.key_after_pause + " wait 60000 \"0\""));
         ASSERT_FALSE(steps.empty());
         // Nothing happened while the fill was paused.
         size_t before = 0;
@@ -187,7 +187,7 @@ TEST_F(FillSession, F1PausesUntilAKeyAndEscThereStops) {
 
 TEST_F(FillSession, F2DuringAFillSwitchesTheBeepsOfEachWord) {
     ASSERT_FALSE(sound_on);
-    ASSERT_TRUE(run_menu_script("\"5\" wait 3 F2 wait 60000 \"0\""));
+    ASSERT_TRUE(run_menu_script("\"5\" wait 3 ahead F2 wait 60000 \"0\""));
     EXPECT_TRUE(sound_on);
     expect_valid_crossword(words_);
     // Silent until F2, then a 3000 Hz beep for every word placed (3005 Hz as the timer divides).

@@ -146,7 +146,7 @@ TEST(HardcopySession, GridOutputsPrintTheScreenThroughTheInkRule) {
 TEST(HardcopySession, EscBetweenBandsEndsTheHardcopyWithAReset) {
     const std::string folder = prepare("hardcopy_esc");
     const HeadlessRun r =
-        run(folder, FILL + MENU + "\"5\" wait 1 \"6\" wait 5 Esc wait 300 " + QUIT);
+        run(folder, FILL + MENU + "\"5\" wait 1 \"6\" wait 5 ahead Esc wait 300 " + QUIT);
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     const std::vector<uint8_t> prn = bytes_of(folder + "/PRINTER.PRN");
     ASSERT_GT(prn.size(), 8u + 646);
@@ -174,6 +174,13 @@ TEST(HardcopySession, PdfTargetGivesOnePageAHardcopyAtTheTrueSize) {
             << "page " << k;
     }
     // The same pages as PNG pictures, one per hardcopy.
+    // A script that ends at the print key lets the hardcopy finish first.
+    const HeadlessRun ended =
+        run(folder, FILL + MENU + "\"5\" wait 1 \"6\"", {"--printer", "end.pdf"});
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_NE(shell_output("pdfinfo " + folder + "/end.pdf").find("Pages:           1"),
+              std::string::npos);
+
     const HeadlessRun png = run(folder, FILL + MENU + PRINT_BOTH + QUIT, {"--printer", "pic.png"});
     ASSERT_EQ(png.status, 0);
     EXPECT_TRUE(fs::exists(folder + "/pic-1.png"));

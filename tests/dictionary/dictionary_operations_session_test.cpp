@@ -485,9 +485,9 @@ TEST(DictionaryOperations, StoppedSortsKeepEveryWord) {
         const char* what;
         std::string keys;
     } cases[] = {
-        {"Esc", "wait 60 Esc Space \"0\"\n"},
-        // The script ends in the middle: the program's orderly exit.
-        {"the orderly exit", "wait 60"},
+        {"Esc", "wait 60 ahead Esc Space \"0\"\n"},
+        // The window is closed in the middle: the program's orderly exit.
+        {"the orderly exit", "wait 60 close"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -505,6 +505,30 @@ TEST(DictionaryOperations, StoppedSortsKeepEveryWord) {
         EXPECT_FALSE(std::is_sorted(s.words.begin(), s.words.end(), collates_before));
         for (size_t i = 0; i < s.words.size(); ++i) EXPECT_EQ(s.texts[i], "Text " + s.words[i]);
         EXPECT_FALSE(sorted_today(s));
+    }
+}
+
+// A script that runs out, or keys meant for the screen after the sort, leave
+// the sort to finish: work in progress takes no script key.
+TEST(DictionaryOperations, ScriptKeysWaitForTheScreenAfterTheSort) {
+    TestDictionary d;
+    std::vector<std::string> words = distinct_words(400, 6, 'K');
+    std::reverse(words.begin(), words.end());
+    d.blocks[3] = 7;
+    d.words[3] = words;
+    give_texts(d, 3, "Text ");
+    for (const char* keys : {"", "Esc Space \"0\"\n"}) {
+        SCOPED_TRACE(keys);
+        const std::string folder = make_test_folder(std::string("sort-finishes") + keys[0]);
+        write_test_dictionary(folder, d);
+        HeadlessRun r = run(folder, entry('9') + "\"6\" Enter " + keys);
+        ASSERT_EQ(r.status, 0);
+        const DecodedDictionary after = decode_folder(folder);
+        ASSERT_TRUE(after.ok);
+        const DecodedSection& s = after.sections[3];
+        EXPECT_EQ(s.count, 400);
+        EXPECT_TRUE(std::is_sorted(s.words.begin(), s.words.end(), collates_before));
+        EXPECT_TRUE(sorted_today(s));
     }
 }
 

@@ -142,7 +142,7 @@ TEST(GeneratorSession, EscGivesUpASizeAndTheCompositionUsesTheGridMade) {
     for (const auto& f : fs::directory_iterator(std::string(VK_BINARY_DIR) + "/share"))
         fs::copy_file(f.path(), folder + "/" + f.path().filename().string());
     const HeadlessRun r = run_headless(
-        folder, generator_keys() + size_keys("11 11") + "\"25 23\" Enter Esc wait 1 " +
+        folder, generator_keys() + size_keys("11 11") + "\"25 23\" Enter ahead Esc wait 1 " +
                     "snap given_up Esc wait 1 \"0\" wait 1 \"2\" wait 1 snap menu " +
                     "\"5\" wait 3600000 \"4\" wait 1 snap editor Esc wait 1 \"0\" wait 1");
     ASSERT_EQ(r.status, 0) << r.stderr_text;
@@ -169,9 +169,9 @@ TEST(GeneratorSession, EscGivesUpASizeAndTheCompositionUsesTheGridMade) {
 
 TEST(GeneratorSession, F2DuringAGenerationStopsTheTuneAndStartsItAgain) {
     const std::string folder = make_test_folder("generator_f2");
-    const HeadlessRun r =
-        run_headless(folder, generator_keys() + "\"25 23\" Enter wait 500 F2 wait 4000 F2 " +
-                                 "wait 36000000 Esc wait 1 \"0\"");
+    const HeadlessRun r = run_headless(
+        folder, generator_keys() + "\"25 23\" Enter wait 500 ahead F2 wait 4000 ahead F2 " +
+                    "wait 36000000 Esc wait 1 \"0\"");
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     const int start = r.trace_find("10 336 15 own \"Utythfwbz\"");
     const int done = r.trace_find("10 20 15 own \"Hti/nrf % 25 [ 23 \"");

@@ -34,7 +34,8 @@ for f in bin/veldorankis bin/veldorankis-words bin/veldorankis-crossword \
     share/applications/veldorankis.desktop \
     share/icons/hicolor/scalable/apps/veldorankis.svg \
     share/icons/hicolor/256x256/apps/veldorankis.png \
-    share/doc/veldorankis/README.md share/doc/veldorankis/README.ru.md; do
+    share/doc/veldorankis/README.md share/doc/veldorankis/README.ru.md \
+    share/doc/veldorankis/copyright; do
     [ -e "$inst/$f" ] || fail "the package lacks $f"
 done
 
@@ -54,6 +55,13 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop entry not valid"
 fi
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+# The package's section and the desktop's menu say the same: an office program.
+section=$(dpkg-deb -f "$deb" Section)
+categories=$(sed -n 's/^Categories=//p' "$desktop")
+[ "$section" = editors ] && [[ "$categories" == Office\;* ]] ||
+    fail "section $section and categories $categories disagree"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$inst/share/doc/veldorankis/copyright" || fail "the copyright file is not in Debian's format"
 [ -x "$work/root$exec_line" ] || fail "the desktop entry starts $exec_line, not in the package"
 
 # Started as the desktop does, in a home without a crossword folder: the

@@ -67,9 +67,12 @@ HeadlessMachine::Took HeadlessMachine::take_events(Look look) {
     // looking at the keyboard, where a key goes into the buffer as one typed
     // while a button is held would. A wait is time, not input: any look
     // starts it. Mouse events are taken at any look at the pointer, and keys
-    // typed ahead at any look at an empty keyboard.
-    const bool waiting = look == Look::KEYBOARD ? buffer_.empty() && empty_looks_ >= 2
-                                                : pointer_looks_ >= POINTER_RUN;
+    // typed ahead at any look at an empty keyboard. Work in progress that
+    // looks only for an interruption is not waiting: it gets keys typed
+    // ahead, and a script that runs out lets it finish.
+    const bool waiting = look == Look::KEYBOARD  ? buffer_.empty() && empty_looks_ >= 2
+                         : look == Look::POINTER ? pointer_looks_ >= POINTER_RUN
+                                                 : false;
     for (;;) {
         if (pad_held_ || now_pit_ < hold_until_pit_) return Took::NOTHING;
         if (next_ >= opts_.script.size()) {
@@ -82,8 +85,12 @@ HeadlessMachine::Took HeadlessMachine::take_events(Look look) {
         bool take = waiting;
         switch (e.kind) {
         case ScriptEvent::WAIT: take = true; break;
+        // A snap or a window close that a wait leads to is taken by work in
+        // progress too: it pictures the work, or ends the program during it.
+        case ScriptEvent::SNAP:
+        case ScriptEvent::CLOSE: take = waiting || after_wait_; break;
         case ScriptEvent::AHEAD:
-            take = waiting || (look == Look::KEYBOARD && buffer_.empty());
+            take = waiting || (look != Look::POINTER && buffer_.empty());
             break;
         case ScriptEvent::MOUSE:
         case ScriptEvent::BUTTON: take = waiting || look == Look::POINTER; break;
@@ -91,6 +98,7 @@ HeadlessMachine::Took HeadlessMachine::take_events(Look look) {
         }
         if (!take) return Took::NOTHING;
         ++next_;
+        if (e.kind != ScriptEvent::SNAP) after_wait_ = e.kind == ScriptEvent::WAIT;
         switch (e.kind) {
         case ScriptEvent::SNAP: snap(e.name); continue;
         case ScriptEvent::WAIT: hold_until_pit_ = now_pit_ + ms_to_pit_floor(e.ms); continue;
@@ -107,6 +115,19 @@ HeadlessMachine::Took HeadlessMachine::take_events(Look look) {
             break;
         }
         case ScriptEvent::CLOSE: request_window_close(); break;
+        case ScriptEvent::PASTE: {
+            // As in the window: the text becomes keys typed one after another.
+            Keystroke keys[128];
+            const size_t n = paste_filter_ ? paste_filter_(e.name.c_str(), keys, 128) : 0;
+            std::vector<ScriptEvent> typed(n);
+            for (size_t i = 0; i < n; ++i) {
+                typed[i].ascii = keys[i].ascii;
+                typed[i].scan = keys[i].scan;
+            }
+            opts_.script.insert(opts_.script.begin() + static_cast<std::ptrdiff_t>(next_),
+                                typed.begin(), typed.end());
+            break;
+        }
         case ScriptEvent::MOUSE:
             motion_x_ += e.dx;
             motion_y_ += e.dy;
@@ -133,6 +154,14 @@ bool HeadlessMachine::key_look() {
     }
     if (empty_looks_ < 2) ++empty_looks_;
     if (take_events(Look::KEYBOARD) == Took::NOTHING) advance_ms(1);
+    return !buffer_.empty();
+}
+
+bool HeadlessMachine::key_look_during_work() {
+    pointer_looks_ = 0;
+    empty_looks_ = 0; // work between two looks: the next look of a wait is its first
+    if (!buffer_.empty()) return true;
+    if (take_events(Look::WORK) == Took::NOTHING) advance_ms(1);
     return !buffer_.empty();
 }
 

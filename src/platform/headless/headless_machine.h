@@ -25,9 +25,11 @@ class HeadlessMachine final : public Machine {
     ~HeadlessMachine() override;
 
     bool key_look() override;
+    bool key_look_during_work() override;
     bool key_take(Keystroke& k) override;
     void key_flush() override { buffer_.clear(); }
     void set_keyboard_filter(KeyboardFilter f) override { filter_ = f; }
+    void set_paste_filter(PasteFilter f) override { paste_filter_ = f; }
 
     void mouse_take_motion(int& dx, int& dy) override;
     uint8_t mouse_buttons() override;
@@ -59,7 +61,7 @@ class HeadlessMachine final : public Machine {
 
   private:
     enum class Took { NOTHING, EVENT };
-    enum class Look { KEYBOARD, POINTER };
+    enum class Look { KEYBOARD, POINTER, WORK };
     Took take_events(Look look);
     void press(uint8_t ascii, uint8_t scan);
     void advance_ms(uint32_t ms);
@@ -74,8 +76,10 @@ class HeadlessMachine final : public Machine {
     static constexpr int POINTER_RUN = 2;
     int empty_looks_ = 0;
     int pointer_looks_ = 0;
+    bool after_wait_ = false; // the last event taken, snaps aside, was a wait
     std::deque<Keystroke> buffer_;
     KeyboardFilter filter_ = nullptr;
+    PasteFilter paste_filter_ = nullptr;
     TimerHandler timer_ = nullptr;
     PictureSource picture_ = nullptr;
 

@@ -196,6 +196,12 @@ ScriptResult parse_key_script(const std::string& text) {
             e.kind = ScriptEvent::WAIT;
             e.ms = static_cast<uint32_t>(ms);
             r.events.push_back(e);
+        } else if (t.text == "paste") {
+            const Token* a = next("text");
+            if (!a || !a->quoted) return fail(a ? *a : t, "'paste' needs a quoted text");
+            e.kind = ScriptEvent::PASTE; // Ctrl+V with this text on the clipboard
+            e.name = a->text;
+            r.events.push_back(e);
         } else if (t.text == "close") {
             e.kind = ScriptEvent::CLOSE; // the window's close button
             r.events.push_back(e);

@@ -6,11 +6,11 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { KEY, AHEAD, PAD, WAIT, SNAP, MOUSE, BUTTON, CLOSE } kind = KEY;
+    enum Kind { KEY, AHEAD, PAD, WAIT, SNAP, MOUSE, BUTTON, CLOSE, PASTE } kind = KEY;
     uint8_t ascii = 0, scan = 0;   // KEY, PAD (scan only)
     std::vector<ScriptEvent> keys; // AHEAD: the KEY events typed at once
     uint32_t ms = 0;               // PAD: hold time; WAIT
-    std::string name;              // SNAP
+    std::string name;              // SNAP; PASTE: the UTF-8 text
     int dx = 0, dy = 0;            // MOUSE
     uint8_t button_bit = 0;        // BUTTON: 1 left, 2 middle, 4 right
     bool down = false;             // BUTTON

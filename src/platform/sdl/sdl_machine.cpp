@@ -58,7 +58,8 @@ class SdlMachine final : public Machine {
     ~SdlMachine() override;
     bool open(std::string& error);
 
-    bool key_look() override;
+    bool key_look() override { return look(true); }
+    bool key_look_during_work() override { return look(false); }
     bool key_take(Keystroke& k) override;
     void key_flush() override { keys_.clear(); }
     void set_keyboard_filter(KeyboardFilter f) override { filter_.store(f); }
@@ -66,6 +67,8 @@ class SdlMachine final : public Machine {
 
     void mouse_take_motion(int& dx, int& dy) override;
     uint8_t mouse_buttons() override;
+    MousePlace mouse_place(int& x, int& y) override;
+    void set_own_pointer(bool shown) override;
 
     void set_timer_handler(TimerHandler h) override;
     void set_timer_divisor(uint32_t divisor) override;
@@ -88,6 +91,7 @@ class SdlMachine final : public Machine {
     bool quit_requested() override { return quit_flag(); }
 
   private:
+    bool look(bool may_sleep);
     void pump(bool force);
     void take_events();
     void handle(const SDL_Event& e);
@@ -113,6 +117,9 @@ class SdlMachine final : public Machine {
     std::atomic<PasteFilter> paste_filter_{nullptr};
     int motion_x_ = 0, motion_y_ = 0;
     uint8_t buttons_ = 0;
+    int mouse_x_ = 0, mouse_y_ = 0; // the desktop pointer in the window
+    bool mouse_in_window_ = false, own_pointer_ = false, cursor_hidden_ = false;
+    void update_cursor();
     uint64_t last_pump_ = 0, last_present_ = 0, last_change_ = 0;
     bool present_pending_ = false;
 
@@ -149,24 +156,36 @@ bool SdlMachine::open(std::string& error) {
     SDL_Rect usable{0, 0, 0, 0};
     const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
     const int fits = known ? std::max(1, std::min(usable.w / 640, usable.h / 480)) : 8;
-    if (scale == 0) {
-        scale = 1;
-        while (scale < fits && (scale + 1) * 640 <= usable.w * 9 / 10 &&
-               (scale + 1) * 480 <= usable.h * 9 / 10)
-            ++scale;
-    } else if (scale > fits) {
+    if (scale > fits) {
         std::fprintf(stderr,
                      "veldorankis: --scale %d does not fit the screen (%d x %d usable); using "
                      "--scale %d\n",
                      scale, usable.w, usable.h, fits);
         scale = fits;
     }
+    // Without --scale: the largest 4:3 box the usable screen holds, whole
+    // steps or not (the picture is scaled pixel for pixel, so it stays sharp).
+    auto largest_box = [](int w, int h, int& bw, int& bh) {
+        bw = std::max(640, std::min(w, h * 4 / 3));
+        bh = bw * 3 / 4;
+    };
+    int width = 640 * std::max(scale, 1), height = 480 * std::max(scale, 1);
+    if (scale == 0 && known) largest_box(usable.w, usable.h, width, height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (opts_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("Veldorankis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               640 * scale, 480 * scale, flags);
+    window_ = SDL_CreateWindow("Veldorankis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         error = SDL_GetError();
         return false;
+    }
+    // A window manager's frame takes its share of the usable screen too.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (scale == 0 && known &&
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+        top + bottom + left + right > 0) {
+        largest_box(usable.w - left - right, usable.h - top - bottom, width, height);
+        SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     // The picture is scaled into the window's own surface, which the display
     // takes as it is (shared memory on X11): cheap on any display, with or
@@ -244,6 +263,10 @@ void SdlMachine::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             picture_.redraw(window_);
+        if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            mouse_in_window_ = e.window.event == SDL_WINDOWEVENT_ENTER;
+            update_cursor();
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -284,6 +307,10 @@ void SdlMachine::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         motion_x_ += e.motion.xrel;
         motion_y_ += e.motion.yrel;
+        mouse_x_ = e.motion.x;
+        mouse_y_ = e.motion.y;
+        mouse_in_window_ = true;
+        update_cursor();
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -339,7 +366,8 @@ void SdlMachine::present(bool at_once) {
     picture_.show(window_, px, false);
 }
 
-bool SdlMachine::key_look() {
+// Work in progress that looks for an interruption never sleeps here.
+bool SdlMachine::look(bool may_sleep) {
     if (!keys_.empty()) {
         empty_looks_ = 0;
         return true;
@@ -357,7 +385,7 @@ bool SdlMachine::key_look() {
         empty_looks_ = 0;
         return true;
     }
-    if (idle()) wait_for_input(next_tick_ns_.load());
+    if (may_sleep && idle()) wait_for_input(next_tick_ns_.load());
     return false;
 }
 
@@ -376,6 +404,28 @@ void SdlMachine::mouse_take_motion(int& dx, int& dy) {
     motion_x_ = motion_y_ = 0;
 }
 
+Machine::MousePlace SdlMachine::mouse_place(int& x, int& y) {
+    if (mouse_in_window_ && SdlPicture::picture_point(window_, mouse_x_, mouse_y_, x, y))
+        return MousePlace::OVER_PICTURE;
+    return MousePlace::ELSEWHERE;
+}
+
+void SdlMachine::set_own_pointer(bool shown) {
+    if (shown == own_pointer_) return;
+    own_pointer_ = shown;
+    update_cursor();
+}
+
+// Two pointers over the picture would be one too many: while the program
+// shows its own, the desktop's is hidden there.
+void SdlMachine::update_cursor() {
+    int x, y;
+    const bool hide = own_pointer_ && mouse_place(x, y) == MousePlace::OVER_PICTURE;
+    if (hide == cursor_hidden_) return;
+    cursor_hidden_ = hide;
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+}
+
 uint8_t SdlMachine::mouse_buttons() {
     pump(false);
     // A button held still (a menu following the pointer) waits as keys do.
@@ -389,7 +439,9 @@ uint8_t SdlMachine::mouse_buttons() {
 bool SdlMachine::idle() {
     if (SDL_GetTicks64() - last_change_ <= IDLE_AFTER_MS) return false;
     present(true); // a change made since the last picture is shown first
-    return SDL_GetTicks64() - last_change_ > IDLE_AFTER_MS;
+    if (SDL_GetTicks64() - last_change_ <= IDLE_AFTER_MS) return false;
+    speaker_.rest_if_silent();
+    return true;
 }
 
 void SdlMachine::wait_for_input(uint64_t until_ns) {
@@ -441,10 +493,23 @@ void SdlMachine::wait_ns(uint64_t ns) {
 
 void SdlMachine::wait_retrace() {
     present(false);
-    // Retraces come 60 times a second.
+    // Retraces come 60 times a second. Nothing hangs on the exact moment, so
+    // the wait ends at the next whole millisecond after it: one wake-up.
     const uint64_t frame = 1'000'000'000ULL / 60;
     const uint64_t now = steady_ns();
-    wait_ns((now / frame + 1) * frame - now);
+    const uint64_t left = (now / frame + 1) * frame - now;
+    if (speaker_.program_sounding()) {
+        wait_ns(left); // a tone's length is measured in retraces
+        return;
+    }
+    const uint64_t end = now + left;
+    for (uint64_t t = now; t < end; t = steady_ns()) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>((end - t + 999'999) / 1'000'000))) {
+            handle(e);
+            pump(true);
+        }
+    }
 }
 
 CalendarDate SdlMachine::date() {

@@ -8,7 +8,7 @@
 #include "platform/pc_keyboard.h"
 
 struct SdlOptions {
-    int scale = 0; // 0: as large as fits the desktop, in whole steps
+    int scale = 0; // 0: the largest 4:3 size the desktop holds
     bool fullscreen = false;
     KeyboardLayout keyboard = KeyboardLayout::RUSSIAN;
     std::string printer = "PRINTER.PRN";

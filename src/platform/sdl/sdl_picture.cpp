@@ -78,6 +78,19 @@ void SdlPicture::show(SDL_Window* window, const uint8_t* px, bool whole) {
     }
 }
 
+bool SdlPicture::picture_point(SDL_Window* window, int wx, int wy, int& px, int& py) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const SDL_Rect box = box_in(w, h);
+    if (box.w <= 0 || box.h <= 0 || wx < box.x || wy < box.y || wx >= box.x + box.w ||
+        wy >= box.y + box.h)
+        return false;
+    // As drawn: each window pixel shows the picture pixel under its centre.
+    px = (2 * (wx - box.x) + 1) * PICTURE_WIDTH / (2 * box.w);
+    py = (2 * (wy - box.y) + 1) * PICTURE_HEIGHT / (2 * box.h);
+    return true;
+}
+
 void SdlPicture::redraw(SDL_Window* window) {
     if (!have_shown_) {
         SDL_Surface* s = SDL_GetWindowSurface(window);

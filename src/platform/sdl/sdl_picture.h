@@ -17,6 +17,8 @@ class SdlPicture {
     void show(SDL_Window* window, const uint8_t* px, bool whole);
     // Draws again what was last shown (the window was exposed or resized).
     void redraw(SDL_Window* window);
+    // The picture pixel a window pixel shows; false outside the picture.
+    static bool picture_point(SDL_Window* window, int wx, int wy, int& px, int& py);
 
   private:
     void draw_rows(SDL_Surface* s, const SDL_Rect& box, int first, int last);

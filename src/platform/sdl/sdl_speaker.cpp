@@ -41,6 +41,12 @@ uint64_t steady_ns() {
 
 bool SdlSpeaker::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    std::lock_guard<std::mutex> lock(device_mutex_);
+    have_audio_.store(open_device());
+    return have_audio_.load();
+}
+
+bool SdlSpeaker::open_device() {
     SDL_AudioSpec want{}, have{};
     want.freq = rate_;
     want.format = AUDIO_F32SYS;
@@ -48,17 +54,44 @@ bool SdlSpeaker::open() {
     want.samples = static_cast<Uint16>(samples_);
     want.callback = callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) return false;
+    const SDL_AudioDeviceID d = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!d) return false;
     rate_ = have.freq;
     samples_ = have.samples;
-    SDL_PauseAudioDevice(device_, 0);
+    // The wave starts afresh, as after a long silence.
+    clock_ns_ = 0;
+    divisor_ = 0;
+    level_ = 0;
+    phase_ = 0;
+    opened_ns_ = steady_ns();
+    device_.store(d);
+    SDL_PauseAudioDevice(d, 0);
     return true;
 }
 
+void SdlSpeaker::close_device() {
+    const SDL_AudioDeviceID d = device_.exchange(0);
+    if (d) SDL_CloseAudioDevice(d);
+}
+
 void SdlSpeaker::close() {
-    if (device_) SDL_CloseAudioDevice(device_);
-    device_ = 0;
+    std::lock_guard<std::mutex> lock(device_mutex_);
+    close_device();
+    have_audio_.store(false);
+}
+
+void SdlSpeaker::rest_if_silent() {
+    constexpr uint64_t REST_AFTER_NS = 5'000'000'000ULL;
+    std::lock_guard<std::mutex> device_lock(device_mutex_);
+    if (!device_.load()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const uint64_t quiet_since = std::max(last_change_ns_, opened_ns_);
+        if (last_divisor_ != 0 || !changes_.empty() || divisor_ != 0 || level_ > 0.0f ||
+            steady_ns() - quiet_since < REST_AFTER_NS)
+            return;
+    }
+    close_device();
 }
 
 void SdlSpeaker::pace(uint32_t divisor) {
@@ -77,13 +110,17 @@ void SdlSpeaker::pace(uint32_t divisor) {
 }
 
 void SdlSpeaker::change(uint32_t divisor, bool from_program) {
-    if (!device_) return;
+    if (!have_audio_.load()) return;
     // Every call from the program takes its time, also one that leaves the
     // divisor as it was (near 4 kHz, neighbouring hertz share a divisor).
     if (from_program) {
         pace(divisor);
         program_sounding_ = divisor != 0;
     }
+    // A resting device opens again for a tone; no change goes to one that
+    // is being closed.
+    std::lock_guard<std::mutex> device_lock(device_mutex_);
+    if (!device_.load() && (divisor == 0 || !open_device())) return;
     std::lock_guard<std::mutex> lock(mutex_);
     const uint64_t now = steady_ns();
     last_change_ns_ = now;

@@ -22,8 +22,14 @@ class SdlSpeaker {
     void change(uint32_t divisor, bool from_program);
     // Whether a tone the program started (not a tune) is sounding.
     bool program_sounding() const { return program_sounding_.load(); }
+    // Called while the program waits: after a few seconds of silence the
+    // device is closed, so that its thread stops waking; the next tone opens
+    // it again.
+    void rest_if_silent();
 
   private:
+    bool open_device();
+    void close_device();
     static void callback(void* self, Uint8* stream, int len);
     void fill(float* out, int n);
     void pace(uint32_t divisor);
@@ -32,7 +38,10 @@ class SdlSpeaker {
         uint64_t at_ns;
         uint32_t divisor;
     };
-    SDL_AudioDeviceID device_ = 0;
+    std::mutex device_mutex_; // opening and closing, from either thread
+    std::atomic<SDL_AudioDeviceID> device_{0};
+    std::atomic<bool> have_audio_{false}; // a device could be opened at all
+    uint64_t opened_ns_ = 0;
     int rate_ = 48000;
     int samples_ = 1024;
     std::mutex mutex_;
