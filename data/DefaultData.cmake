@@ -69,6 +69,13 @@ endif()
 
 add_custom_target(default_data ALL DEPENDS ${VK_DATA_FILES})
 
+# The grid library in the source tree is the one its script makes.
+if(VELDORANKIS_TESTS AND Python3_Interpreter_FOUND)
+    add_test(NAME data_grid_library_reproduced
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/data/make_grids.py
+                     --check ${CMAKE_SOURCE_DIR}/data/GRATING.NET)
+endif()
+
 # The editorial gates of the shipped word list and its size, as tests of the
 # data build (label data-gates). Off until the edited clues are in.
 option(VELDORANKIS_DATA_GATES "Test the shipped word list against the editorial gates" OFF)
