@@ -74,6 +74,8 @@ if(VELDORANKIS_TESTS AND Python3_Interpreter_FOUND)
     add_test(NAME data_grid_library_reproduced
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/data/make_grids.py
                      --check ${CMAKE_SOURCE_DIR}/data/GRATING.NET)
+    add_test(NAME data_editorial_files
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/data/editorial_files_test.py)
 endif()
 
 # The editorial gates of the shipped word list and its size, as tests of the

@@ -509,7 +509,7 @@ def read_edits(paths):
                 word, tab, clue = line.partition("\t")
                 word, clue = word.strip().lower(), clue.strip()
                 where = f"{path}:{number}"
-                if not tab or not clue:
+                if not tab or not clue or "\t" in clue:
                     raise EditError(f"{where}: a line is word<TAB>clue, or word<TAB>- to drop it")
                 if not EDIT_WORD_RE.fullmatch(word):
                     raise EditError(f"{where}: {word!r} is not {MIN_LEN}..{MAX_LEN} Russian letters")
