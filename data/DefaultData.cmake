@@ -1,7 +1,8 @@
 # The data a fresh installation starts with, made in ${CMAKE_BINARY_DIR}/share:
 # the grid library (kept in the source tree) and the default dictionary
 # WORDS.WRD/WORDS.DSC (built from Debian's Russian thesaurus, English-Russian
-# dictionary and hunspell word list by data/make_dictionary.py).
+# dictionary and hunspell word list by data/make_dictionary.py, then corrected
+# by the editorial files data/clues/*.tsv).
 
 set(VK_SHARE_DIR ${CMAKE_BINARY_DIR}/share)
 set(VK_WORD_SOURCES
@@ -35,12 +36,19 @@ if(VK_MISSING)
                     "then configure again. Everything else builds and tests without it.")
 else()
     set(VK_WORD_LIST ${CMAKE_BINARY_DIR}/data/words.txt)
+    # A clue file added or removed is seen at the next build, an edited one too.
+    file(GLOB VK_CLUE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/clues/*.tsv)
+    # The folder's own time changes when a file leaves it.
+    if(EXISTS ${CMAKE_SOURCE_DIR}/data/clues)
+        list(APPEND VK_CLUE_FILES ${CMAKE_SOURCE_DIR}/data/clues)
+    endif()
     # The list is made again only when its sources change; the import is quick.
     add_custom_command(
         OUTPUT ${VK_WORD_LIST}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/data/make_dictionary.py ${VK_WORD_LIST}
-        DEPENDS ${CMAKE_SOURCE_DIR}/data/make_dictionary.py ${VK_WORD_SOURCES}
+                --clues ${CMAKE_SOURCE_DIR}/data/clues
+        DEPENDS ${CMAKE_SOURCE_DIR}/data/make_dictionary.py ${VK_WORD_SOURCES} ${VK_CLUE_FILES}
         COMMENT "Default word list from the Russian thesaurus, English-Russian dictionary and hunspell list"
         VERBATIM)
     add_custom_command(
@@ -60,6 +68,28 @@ else()
 endif()
 
 add_custom_target(default_data ALL DEPENDS ${VK_DATA_FILES})
+
+# The grid library in the source tree is the one its script makes.
+if(VELDORANKIS_TESTS AND Python3_Interpreter_FOUND)
+    add_test(NAME data_grid_library_reproduced
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/data/make_grids.py
+                     --check ${CMAKE_SOURCE_DIR}/data/GRATING.NET)
+    add_test(NAME data_editorial_files
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/data/editorial_files_test.py)
+endif()
+
+# The editorial gates of the shipped word list and its size, as tests of the
+# data build (label data-gates). Off until the edited clues are in.
+option(VELDORANKIS_DATA_GATES "Test the shipped word list against the editorial gates" OFF)
+set(VK_MIN_SHIPPED_WORDS 13824)
+if(VELDORANKIS_DATA_GATES AND VELDORANKIS_TESTS AND NOT VK_MISSING)
+    add_test(NAME data_clue_gates
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/data/check_clues.py ${VK_WORD_LIST})
+    add_test(NAME data_word_count
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/data/check_word_count.py
+                     $<TARGET_FILE:veldorankis-words> ${VK_SHARE_DIR}/WORDS ${VK_MIN_SHIPPED_WORDS})
+    set_tests_properties(data_clue_gates data_word_count PROPERTIES LABELS data-gates)
+endif()
 install(FILES ${VK_DATA_FILES} DESTINATION share/veldorankis)
 
 # The tests run the word-list tool and read the shipped files.

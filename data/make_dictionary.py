@@ -12,11 +12,18 @@ Sources, all Debian packages:
 Answers are common nouns of 3..13 letters; a clue is one or two synonyms or
 a short definition that never repeats the answer or its root. The output is
 sorted, so the same packages always give the same list.
+
+Then the editorial files (data/clues/*.tsv, in the order of their names) are
+applied: a line "word<TAB>clue" gives the word that clue, adding the word when
+the list lacks it; "word<TAB>-" drops the word; lines starting with "#" and
+empty lines are skipped. Words are matched with Ё read as Е.
 """
 
 import argparse
 import collections
+import glob
 import gzip
+import os
 import re
 import sys
 
@@ -479,14 +486,71 @@ def build(lex, mythes, mueller):
     return result
 
 
+# --- the editorial files --------------------------------------------------------
+
+CLUES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "clues")
+EDIT_WORD_RE = re.compile(r"[а-яё]{%d,%d}" % (MIN_LEN, MAX_LEN))
+DROP = "-"
+
+
+class EditError(Exception):
+    pass
+
+
+def read_edits(paths):
+    """[(path, line number, word, clue or DROP)] of the editorial files."""
+    edits = []
+    for path in paths:
+        with open(path, encoding="utf-8-sig") as f:
+            for number, line in enumerate(f, 1):
+                line = line.rstrip("\r\n")
+                if not line.strip() or line.startswith("#"):
+                    continue
+                word, tab, clue = line.partition("\t")
+                word, clue = word.strip().lower(), clue.strip()
+                where = f"{path}:{number}"
+                if not tab or not clue or "\t" in clue:
+                    raise EditError(f"{where}: a line is word<TAB>clue, or word<TAB>- to drop it")
+                if not EDIT_WORD_RE.fullmatch(word):
+                    raise EditError(f"{where}: {word!r} is not {MIN_LEN}..{MAX_LEN} Russian letters")
+                edits.append((where, word, clue))
+    return edits
+
+
+def apply_edits(pairs, edits):
+    """The list with the edits made, sorted as the list is; and what changed."""
+    entries = {fold(w): (w, c) for w, c in pairs}
+    counts = collections.Counter()
+    for where, word, clue in edits:
+        key = fold(word)
+        old = entries.get(key)
+        if clue == DROP:
+            counts["dropped" if entries.pop(key, None) else "drop of a word not in the list"] += 1
+            continue
+        # The list's spelling of Ё stays unless the editor spelt Ё.
+        spelt = word if old is None or "ё" in word else old[0]
+        entries[key] = (spelt, clue)
+        counts["added" if old is None else "clue given" if old[1] != clue else "unchanged"] += 1
+    return [entries[k] for k in sorted(entries)], counts
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("output", help="the word list to write")
     ap.add_argument("--mythes", default=MYTHES)
     ap.add_argument("--mueller", default=MUELLER)
     ap.add_argument("--hunspell", default=HUNSPELL)
+    ap.add_argument("--clues", default=CLUES_DIR, help="folder of the editorial files (*.tsv)")
     args = ap.parse_args()
     pairs = build(Lexicon(args.hunspell), read_mythes(args.mythes), read_mueller(args.mueller))
+    paths = sorted(glob.glob(os.path.join(args.clues, "*.tsv")))
+    try:
+        pairs, changes = apply_edits(pairs, read_edits(paths))
+    except EditError as e:
+        sys.exit(f"make_dictionary: {e}")
+    if paths:
+        print(f"{len(paths)} editorial files:", ", ".join(f"{n} {k}" for k, n in sorted(changes.items())),
+              file=sys.stderr)
     with open(args.output, "w", encoding="utf-8") as f:
         for word, clue in pairs:
             f.write(f"{word}\t{clue}\n")

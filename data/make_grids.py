@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
 """Makes the grid library GRATING.NET from the designs below.
 
-The grids are in the classic Russian style: letters on a lattice, so that
-words cross at every other letter and blocks stand where lattice lines do
-not meet; every word crosses two others at least. A design is a figure
-of lattice points (square, diamond, octagon, cross, frame) thinned by a
-seeded random choice of points left out and of places where lines are cut
-into words, always mirrored left to right and top to bottom; words that
-would cross fewer than two others are taken out. The script checks what the program needs of every grid (slot
-lengths 3..13, at most 62 slots, a number at each word start, a letter in
-every row) and writes the catalogue and the grids.
+Two styles. The first grids are in the classic Russian style: letters on a
+lattice, so that words cross at every other letter and blocks stand where
+lattice lines do not meet; every word crosses two others at least. A design
+is a figure of lattice points (square, diamond, octagon, cross, frame)
+thinned by a seeded random choice of points left out and of places where
+lines are cut into words, always mirrored left to right and top to bottom;
+words that would cross fewer than two others are taken out. Their words all
+have odd lengths.
+
+The grids after them are in the free style: words of any length from 3 to
+13 laid one mirrored group at a time, each crossing the words it meets and
+never touching a parallel one, in a rectangle or another figure; so they use
+the even lengths too.
+
+The script checks what the program needs of every grid (slot lengths 3..13,
+at most 62 slots, a number at each word start, a letter in every row, every
+word crossing two others, one connected figure) and writes the catalogue and
+the grids.
 
     data/make_grids.py data/GRATING.NET
+    data/make_grids.py --check data/GRATING.NET   (exit 1 when it differs)
 """
 
 import random
@@ -60,26 +70,33 @@ class Lattice:
         for (i, j) in self.down:
             for k in range(3):
                 letter[2 * j + k][2 * i] = True
+        return cell_rows(letter)
 
-        def is_letter(x, y):
-            return 0 <= y < ch and 0 <= x < cw and letter[y][x]
 
-        rows = []
-        for y in range(ch):
-            row = []
-            for x in range(cw):
-                if letter[y][x]:
-                    starts_across = not is_letter(x - 1, y) and is_letter(x + 1, y)
-                    starts_down = not is_letter(x, y - 1) and is_letter(x, y + 1)
-                    row.append("N" if starts_across or starts_down else "O")
-                else:
-                    # Inside the figure when letters lie on both sides in its row or column.
-                    inside = (any(letter[y][:x]) and any(letter[y][x + 1:])) or (
-                        any(letter[v][x] for v in range(y)) and any(letter[v][x] for v in range(y + 1, ch))
-                    )
-                    row.append("." if inside else " ")
-            rows.append("".join(row).rstrip())
-        return rows
+def cell_rows(letter):
+    """Rows of cell codes of a matrix of letter cells: 'N' where a word
+    starts, 'O' another letter, '.' a block inside the figure, ' ' outside."""
+    ch, cw = len(letter), len(letter[0])
+
+    def is_letter(x, y):
+        return 0 <= y < ch and 0 <= x < cw and letter[y][x]
+
+    rows = []
+    for y in range(ch):
+        row = []
+        for x in range(cw):
+            if letter[y][x]:
+                starts_across = not is_letter(x - 1, y) and is_letter(x + 1, y)
+                starts_down = not is_letter(x, y - 1) and is_letter(x, y + 1)
+                row.append("N" if starts_across or starts_down else "O")
+            else:
+                # Inside the figure when letters lie on both sides in its row or column.
+                inside = (any(letter[y][:x]) and any(letter[y][x + 1:])) or (
+                    any(letter[v][x] for v in range(y)) and any(letter[v][x] for v in range(y + 1, ch))
+                )
+                row.append("." if inside else " ")
+        rows.append("".join(row).rstrip())
+    return rows
 
 
 def lines_of(lat):
@@ -241,6 +258,155 @@ def check(number, rows):
     return [f"grid {number}: {p}" for p in problems]
 
 
+# --- the free style --------------------------------------------------------------
+
+
+class FreeGrid:
+    """Words of any length laid one mirrored group at a time, each crossing
+    the others where it meets them: no lattice, so a word may have any
+    length and its crossings fall anywhere. A word never touches a parallel
+    one side by side or end to end, so the runs of letters are the words."""
+
+    def __init__(self, w, h, inside):
+        self.w, self.h, self.inside = w, h, inside
+        self.words = set()  # (direction, x, y, length)
+        self.across, self.down = {}, {}  # cell: the word through it
+
+    def orbit(self, word):
+        d, x, y, n = word
+        w, h = self.w, self.h
+        if d == "across":
+            return {(d, x, y, n), (d, w - x - n, y, n), (d, x, h - 1 - y, n), (d, w - x - n, h - 1 - y, n)}
+        return {(d, x, y, n), (d, w - 1 - x, y, n), (d, x, h - y - n, n), (d, w - 1 - x, h - y - n, n)}
+
+    @staticmethod
+    def cells_of(word):
+        d, x, y, n = word
+        return [(x + k, y) if d == "across" else (x, y + k) for k in range(n)]
+
+    def letter(self, c):
+        return c in self.across or c in self.down
+
+    def fits(self, word):
+        """Crossings of the word with the ones laid, or None when it cannot lie there."""
+        d, x, y, n = word
+        same, other = (self.across, self.down) if d == "across" else (self.down, self.across)
+        step = (1, 0) if d == "across" else (0, 1)
+        side = (0, 1) if d == "across" else (1, 0)
+        before, after = (x - step[0], y - step[1]), (x + n * step[0], y + n * step[1])
+        if self.letter(before) or self.letter(after):
+            return None
+        crossings = 0
+        for c in self.cells_of(word):
+            if not (0 <= c[0] < self.w and 0 <= c[1] < self.h and self.inside(*c)) or c in same:
+                return None
+            if c in other:
+                crossings += 1
+            elif self.letter((c[0] - side[0], c[1] - side[1])) or self.letter((c[0] + side[0], c[1] + side[1])):
+                return None
+        return crossings
+
+    def add(self, word):
+        cells = self.across if word[0] == "across" else self.down
+        for c in self.cells_of(word):
+            cells[c] = word
+        self.words.add(word)
+
+    def remove(self, word):
+        cells = self.across if word[0] == "across" else self.down
+        for c in self.cells_of(word):
+            del cells[c]
+        self.words.discard(word)
+
+    def try_orbit(self, word):
+        """Lays the word and its mirror images if all fit; false if one does not."""
+        laid = []
+        for member in sorted(self.orbit(word)):
+            if self.fits(member) is None:
+                for m in laid:
+                    self.remove(m)
+                return False
+            self.add(member)
+            laid.append(member)
+        return True
+
+    def crossings(self, word):
+        other = self.down if word[0] == "across" else self.across
+        return sum(1 for c in self.cells_of(word) if c in other)
+
+    def cells(self):
+        letter = [[(x, y) in self.across or (x, y) in self.down for x in range(self.w)] for y in range(self.h)]
+        return cell_rows(letter)
+
+
+# Lengths 3..13 equally likely but for three letters; a new word crosses
+# at most three laid ones, which keeps the fill easy.
+FREE_WEIGHTS = [0.3] + [1] * 10
+FREE_MOST_CROSSINGS = 3
+
+
+def grow_free(w, h, inside, rng, max_words, weights, most_crossings):
+    """Lays mirrored groups of words while there is room. After the first
+    groups each new word crosses two laid ones at least and most_crossings
+    at most; its length is drawn by weights (a weight for each length from 3),
+    among the lengths that fit somewhere. At the end the words that cross
+    fewer than two others go."""
+    g = FreeGrid(w, h, inside)
+    failures = 0
+    while len(g.words) < max_words and failures < 20:
+        need = 0 if not g.words else 2
+        by_length = {}
+        for _ in range(2):
+            for n in range(MIN_LEN, MAX_LEN + 1):
+                for d, xs, ys in (("across", w - n + 1, h), ("down", w, h - n + 1)):
+                    for x in range(max(0, xs)):
+                        for y in range(max(0, ys)):
+                            word = (d, x, y, n)
+                            k = g.fits(word)
+                            if k is not None and need <= k <= most_crossings:
+                                by_length.setdefault(n, []).append(word)
+            if by_length or need != 2:
+                break
+            need = 1
+        lengths = [n for n in sorted(by_length) if weights[n - MIN_LEN] > 0]
+        if not lengths:
+            break
+        n = rng.choices(lengths, [weights[k - MIN_LEN] for k in lengths])[0]
+        options = [wd for wd in by_length[n] if len(g.words | g.orbit(wd)) <= max_words]
+        if not options:
+            break
+        if not g.try_orbit(rng.choice(options)):
+            failures += 1  # the word meets one of its mirror images
+    while True:
+        weak = [wd for wd in sorted(g.words) if g.crossings(wd) < 2]
+        if not weak:
+            break
+        for wd in sorted(g.orbit(weak[0])):
+            if wd in g.words:
+                g.remove(wd)
+    return g
+
+
+def trimmed(rows):
+    """The rows without empty rows above and below and empty columns at the left."""
+    while rows and not rows[0].strip(" ."):
+        rows = rows[1:]
+    while rows and not rows[-1].strip(" ."):
+        rows = rows[:-1]
+    left = min((len(r) - len(r.lstrip(" ")) for r in rows if r.strip()), default=0)
+    return [r[left:] for r in rows]
+
+
+def make_free(w, h, shape, seed):
+    g = grow_free(w, h, shape, random.Random(seed), MAX_SLOTS, FREE_WEIGHTS, FREE_MOST_CROSSINGS)
+    # The blocks and numbers again, from the trimmed figure.
+    rows = trimmed(g.cells())
+    if not rows:
+        return [""]
+    letter = [[c in "NO" for c in r.ljust(max(len(x) for x in rows))] for r in rows]
+    return cell_rows(letter)
+
+
 # --- designs -------------------------------------------------------------------
 
 
@@ -333,12 +499,19 @@ def words_text(n):
     return f"{n} {form}"
 
 
-def character(design, rows):
-    """What the catalogue says of a grid: its figure and its size in words."""
+# The free style's word: свободный, свободная (рамка is feminine).
+FREE_TEXTS = ("cdj,jlysq", "cdj,jlyfz")
+
+
+def character(design, rows, free=False):
+    """What the catalogue says of a grid: its figure (and style) and its size in words."""
     pw, ph, name = design[:3]
     if name == "rect":
         name = "square" if pw == ph else "rect"
-    return SHAPE_TEXTS[name] + "^ " + words_text(len(words_of(rows)))  # "^" is the comma key
+    text = SHAPE_TEXTS[name]
+    if free:
+        text = FREE_TEXTS[name == "ring"] + " " + text
+    return text + "^ " + words_text(len(words_of(rows)))  # "^" is the comma key
 
 
 # The designs, smallest first: (points across, points down, shape, shape
@@ -380,6 +553,50 @@ DESIGNS = [
 ]
 
 
+# The free designs, after the lattice ones and smallest first: (columns,
+# rows, figure, figure arguments, seed), in cells. Each seed was kept after
+# the grid filled under the program's classic fill for seeds 1..10 with the
+# default dictionary, with three copies of it that lack a random 6 % of the
+# words, and with one that has the editors' clue files of the time applied;
+# every fill took at most a tenth of the tests' step limit (the comments give
+# the most steps any of these fills took).
+FREE_DESIGNS = [
+    (9, 9, 'rect', (), 24),  # 14 words, at most 260 steps
+    (10, 10, 'rect', (), 102),  # 22 words, at most 116 steps
+    (11, 9, 'rect', (), 10),  # 12 words, at most 2050 steps
+    (11, 11, 'rect', (), 26),  # 24 words, at most 3758 steps
+    (12, 11, 'rect', (), 97),  # 21 words, at most 5550 steps
+    (12, 12, 'rect', (), 159),  # 18 words, at most 598 steps
+    (13, 11, 'rect', (), 57),  # 17 words, at most 4989 steps
+    (14, 13, 'rect', (), 10),  # 20 words, at most 5760 steps
+    (15, 13, 'rect', (), 29),  # 27 words, at most 2151 steps
+    (15, 15, 'rect', (), 34),  # 34 words, at most 17601 steps
+    (16, 15, 'rect', (), 4),  # 24 words, at most 4682 steps
+    (17, 13, 'rect', (), 8),  # 37 words, at most 5345 steps
+    (17, 15, 'rect', (), 11),  # 38 words, at most 2607 steps
+    (17, 17, 'rect', (), 4),  # 40 words, at most 4357 steps
+    (17, 17, 'ring', (3, 3), 9),  # 36 words, at most 1559 steps
+    (18, 15, 'rect', (), 12),  # 43 words, at most 1897 steps
+    (18, 17, 'rect', (), 36),  # 44 words, at most 3652 steps
+    (19, 15, 'rect', (), 34),  # 32 words, at most 290 steps
+    (19, 17, 'rect', (), 31),  # 42 words, at most 894 steps
+    (19, 19, 'rect', (), 13),  # 37 words, at most 1453 steps
+    (20, 17, 'rect', (), 28),  # 41 words, at most 1677 steps
+    (21, 17, 'rect', (), 30),  # 42 words, at most 3732 steps
+    (21, 19, 'rect', (), 14),  # 58 words, at most 3391 steps
+    (21, 21, 'cross', (5, 5), 22),  # 38 words, at most 17022 steps
+    (23, 19, 'rect', (), 8),  # 60 words, at most 8000 steps
+    (23, 21, 'octagon', (4,), 4),  # 56 words, at most 18872 steps
+    (23, 21, 'rect', (), 20),  # 48 words, at most 4644 steps
+    (23, 23, 'rect', (), 0),  # 39 words, at most 2466 steps
+    (24, 21, 'rect', (), 13),  # 60 words, at most 9913 steps
+    (25, 19, 'rect', (), 28),  # 59 words, at most 3143 steps
+    (25, 21, 'rect', (), 2),  # 43 words, at most 3789 steps
+    (25, 23, 'octagon', (5,), 7),  # 55 words, at most 19973 steps
+    (25, 23, 'rect', (), 18),  # 62 words, at most 1445 steps
+]
+
+
 def catalogue_line(number, rows, text):
     w, h = max(len(r) for r in rows), len(rows)
     return f"{number:4d}  - {w:2d} && {h:2d}   {text}"
@@ -394,15 +611,19 @@ def grid_text(number, rows):
     return "\n".join(lines) + "\n"
 
 
-def build(designs):
+def build(designs, free_designs=()):
     grids = []
     for n, d in enumerate(designs, 1):
         rows = make_design(d)
         grids.append((n, rows, character(d, rows)))
+    for n, d in enumerate(free_designs, len(designs) + 1):
+        w, h, name, args, seed = d
+        rows = make_free(w, h, SHAPES[name](w, h, *args), seed)
+        grids.append((n, rows, character(d, rows, free=True)))
     return grids
 
 
-def write_library(path, grids):
+def library_text(grids):
     out = []
     out.append("Rfnfkju hti/njr")  # Каталог решёток
     out.append("")
@@ -414,17 +635,27 @@ def write_library(path, grids):
     text = "\n".join(out) + "\n"
     for n, rows, _ in grids:
         text += grid_text(n, rows)
+    return text
+
+
+def write_library(path, grids):
     with open(path, "w", encoding="ascii", newline="\n") as f:
-        f.write(text)
+        f.write(library_text(grids))
 
 
 def main():
-    grids = build(DESIGNS)
+    grids = build(DESIGNS, FREE_DESIGNS)
     problems = [p for n, rows, _ in grids for p in check(n, rows)]
     for p in problems:
         print(p, file=sys.stderr)
     if problems:
         sys.exit(1)
+    if sys.argv[1] == "--check":
+        # The library in the source tree is what the designs make, byte for byte.
+        with open(sys.argv[2], encoding="ascii", newline="") as f:
+            if f.read() != library_text(grids):
+                sys.exit(f"{sys.argv[2]} is not what data/make_grids.py makes")
+        return
     write_library(sys.argv[1], grids)
     for n, rows, _ in grids:
         words = words_of(rows)

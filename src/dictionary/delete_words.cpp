@@ -7,6 +7,7 @@
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_journal.h"
 #include "dictionary/dictionary_operations.h"
+#include "dictionary/word_mask.h"
 #include "dictionary/word_prompt.h"
 #include "shell/line_input.h"
 #include "shell/messages.h"
@@ -20,10 +21,10 @@ void rising_sweep() {
     speaker_off();
 }
 
-// Index of the last occurrence of word in section s, or -1.
+// Index of the last occurrence of word in section s (Е and Ё as one), or -1.
 int32_t last_occurrence(int s, const char* word) {
     for (int32_t k = dictionary.sections[s].word_count - 1; k >= 0; --k)
-        if (std::strcmp(read_word(s, k), word) == 0) return k;
+        if (same_word(read_word(s, k), word)) return k;
     return -1;
 }
 

@@ -114,7 +114,7 @@ TEST(ShippedData, EveryGridFillsWithTheShippedDictionary) {
             }
         }
     }
-    EXPECT_GE(grids, 30);
+    EXPECT_GE(grids, 61);
     set_fill_step_hook(nullptr);
     close_fixture_dictionary();
     std::fclose(library_file);

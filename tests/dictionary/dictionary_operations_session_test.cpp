@@ -112,6 +112,27 @@ TEST(DictionaryOperations, DeletingMovesTheLastWordWithItsText) {
     EXPECT_FALSE(is_today(after.sections[1]));
 }
 
+TEST(DictionaryOperations, DeletingTakesYeAndYoAsOneLetter) {
+    const std::string folder = make_test_folder("delete-yo");
+    TestDictionary d;
+    d.words[1] = {"?:BR", "CTYJ", "KTYF"}; // ЁЖИК, СЕНО, ЛЕНА
+    d.clues[1] = {"hedgehog", "hay", "river"};
+    d.words[2] = {"FRNTH"}; // АКТЕР
+    d.clues[2] = {"actor"};
+    write_test_dictionary(folder, d);
+    // АКТЁР and СЁНО typed with Ё, ЕЖИК without.
+    HeadlessRun r = run(folder, entry('4') + "\"frn?h\" Enter \"t;br\" Enter \"c?yj\" Enter "
+                                             "Space \"ab\" Enter \"0\"\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.trace_find("yt yfqltyj"), -1);
+    const DecodedDictionary after = decode_folder(folder);
+    ASSERT_TRUE(after.ok);
+    // What is stored stays as it was typed when stored.
+    EXPECT_EQ(after.sections[1].words, (std::vector<std::string>{"KTYF"}));
+    EXPECT_EQ(after.sections[1].texts, (std::vector<std::string>{"River"}));
+    EXPECT_EQ(after.sections[2].count, 0);
+}
+
 TEST(DictionaryOperations, MergingAppendsUntilASectionIsFull) {
     const std::string folder = make_test_folder("merge");
     TestDictionary d;

@@ -36,6 +36,12 @@ TEST(WordMask, LettersMatchThemselves) {
         {"=-=", "SAA", false},
         {"A-----------Z", "ABCDEFGHIJKLZ", true},
         {"A-----------Z", "ABCDEFGHIJKLY", false},
+        // Е (T) and Ё (?) are one letter: АКТЁР finds АКТЕР and back.
+        {"FRN?H", "FRNTH", true},
+        {"FRNTH", "FRN?H", true},
+        {"-?-", "A?A", true},
+        {"FRN?H", "FRNFH", false},
+        {"FRNFH", "FRN?H", false},
     };
     for (const Case& c : cases) {
         const int length = static_cast<int>(std::string(c.mask).size());

@@ -1,8 +1,12 @@
 // Headless sessions of the grid menu: listing and browsing GRATING.NET.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/headless_run.h"
 
@@ -75,6 +79,48 @@ TEST(LibrarySession, TheTwentyNinthEntryOpensPageTwo) {
     const auto pic = r.picture("page1");
     ASSERT_FALSE(pic.empty());
     EXPECT_EQ(pixel_at(pic, 6, 311), 1);
+}
+
+// The shipped catalogue, 28 entries a page: 1..28, 29..56, then the rest;
+// the browser shows a grid of the last page.
+TEST(LibrarySession, TheShippedCatalogueListsOnItsPagesAndTheLastGridShows) {
+    const std::string lib = read_file_text(std::string(VK_SOURCE_DIR) + "/data/GRATING.NET");
+    int entries = 0;
+    for (size_t at = lib.find("\n"); at < lib.find("+++"); at = lib.find("\n", at + 1))
+        if (std::isdigit(static_cast<unsigned char>(lib[lib.find_first_not_of(' ', at + 1)])))
+            ++entries;
+    ASSERT_GT(entries, 56);
+    const std::string last = std::to_string(entries);
+    const HeadlessRun r = run_with_library(
+        "shipped-pages", lib,
+        grid_menu_keys("3") + "Enter wait 1 Enter wait 1 Enter wait 1 \"2\" wait 1 \"" + last +
+            "\" Enter wait 1 Esc wait 1 \"0\"");
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    // Entry n of a page at y = 30 + 10 * (its place on the page).
+    auto entry_line = [](int n, int y) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "8 %d 15 own \"%4d  - ", y, n);
+        return std::string(buf);
+    };
+    int at = 0;
+    for (const auto& [n, y] :
+         std::vector<std::pair<int, int>>{{1, 30},
+                                          {28, 300},
+                                          {29, 30},
+                                          {56, 300},
+                                          {57, 30},
+                                          {entries, 30 + 10 * (entries - 57)}}) {
+        SCOPED_TRACE(n);
+        const int found = r.trace_find(entry_line(n, y), at);
+        EXPECT_GE(found, at);
+        at = std::max(at, found);
+    }
+    // The foot below the last entry, then the browser with the last grid.
+    at = expect_line(r,
+                     "156 " + std::to_string(10 * (entries - 56 + 3) + 5) +
+                         " 15 own \"Yjvth hti/nrb - Hfpvth gj { && Hfpvth gj E\"",
+                     at);
+    expect_line(r, "10 20 15 own \"Hti/nrf " + last + "&\"", at);
 }
 
 TEST(LibrarySession, EscAtThePageEndStopsTheListing) {

@@ -162,6 +162,26 @@ TEST_F(ShippedLibrary, EveryGridIsOneTheFillCanTake) {
     EXPECT_EQ(largest, 25 * 23);
 }
 
+// The lattice grids (1..31) have words of odd lengths only; the grids after
+// them use the even ones too, so that every length of the dictionary is used.
+TEST_F(ShippedLibrary, TheGridsTogetherUseEveryLength) {
+    constexpr int LATTICE_GRIDS = 31;
+    ASSERT_GE(lib.catalogue.size(), static_cast<size_t>(LATTICE_GRIDS + 30));
+    std::set<int> lengths;
+    for (const Entry& e : lib.catalogue) {
+        SCOPED_TRACE("grid " + std::to_string(e.number));
+        ASSERT_EQ(read_library_grid(file, e.number, false), LibraryStatus::OK);
+        ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+        bool even = false;
+        for (int16_t s = 0; s < slot_table.slot_count; ++s) {
+            lengths.insert(slot_table.length[s]);
+            even = even || slot_table.length[s] % 2 == 0;
+        }
+        EXPECT_EQ(even, e.number > LATTICE_GRIDS);
+    }
+    EXPECT_EQ(lengths, (std::set<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+}
+
 TEST_F(ShippedLibrary, NoTwoGridsAreTheSame) {
     std::vector<std::pair<std::vector<std::string>, int>> seen;
     for (const Entry& e : lib.catalogue) {

@@ -394,3 +394,36 @@ int import_list(const char* list, const char* base, bool keep_yo) {
                 fits ? "" : " (laid out anew to make room)");
     return 0;
 }
+
+// ---- Shared with import --update (update.cpp) ----
+
+bool read_word_list(const char* list, bool keep_yo, std::vector<ListEntry>& out) {
+    std::vector<Entry> entries;
+    Refusals refused;
+    long lines = 0;
+    if (!read_list(list, keep_yo, entries, refused, lines)) return false;
+    std::printf("%s: %ld lines, %zu words\n", list, lines, entries.size());
+    refused.report();
+    for (Entry& e : entries) out.push_back({std::move(e.word), std::move(e.clue), e.line});
+    return true;
+}
+
+bool lay_out_anew_with(const char* base, const std::vector<ListEntry>& added, bool with_texts) {
+    std::vector<Entry> entries;
+    int64_t counts[SECTION_COUNT] = {};
+    for (int s = 0; s < SECTION_COUNT; ++s) counts[s] = dictionary.sections[s].word_count;
+    for (const ListEntry& e : added) {
+        entries.push_back({e.word, e.clue, e.line});
+        ++counts[e.word.size() - MIN_WORD_LENGTH];
+    }
+    int64_t blocks[SECTION_COUNT];
+    if (!plan_blocks(counts, blocks)) {
+        std::fprintf(stderr,
+                     "veldorankis-words: %s: the words do not fit a dictionary. Nothing "
+                     "was written.\n",
+                     base);
+        close_dictionary_files();
+        return false;
+    }
+    return rebuild_with(base, entries, with_texts, counts);
+}

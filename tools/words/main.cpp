@@ -1,6 +1,7 @@
 // veldorankis-words: dictionaries to and from UTF-8 word lists.
 //
 //   import [--keep-yo] LIST BASE   LIST of "word<TAB>clue" lines into BASE.WRD/.DSC
+//   import --update LIST BASE      the same, and LIST's clues replace stored ones
 //   export BASE [OUT]              BASE as such a list (standard output without OUT)
 //   stats BASE                     words and room per length
 //
@@ -17,12 +18,13 @@
 namespace {
 
 const char* const USAGE =
-    "usage: veldorankis-words [--date YYYY-MM-DD] import [--keep-yo] LIST BASE\n"
+    "usage: veldorankis-words [--date YYYY-MM-DD] import [--keep-yo] [--update] LIST BASE\n"
     "       veldorankis-words export BASE [OUT]\n"
     "       veldorankis-words stats BASE\n"
     "LIST holds one word a line, optionally followed by a tab and its clue (UTF-8).\n"
     "BASE is a dictionary's name without extension: BASE.WRD and BASE.DSC.\n"
     "Import creates BASE or appends to it; Ё is read as Е unless --keep-yo.\n"
+    "With --update a word BASE holds takes the list's clue (a second entry of it goes).\n"
     "export and stats only read, and need no write access.\n"
     "--date stamps changes with that date instead of today's.\n";
 
@@ -41,10 +43,13 @@ int main(int argc, char** argv) {
     set_today();
     set_dictionary_failure_handler(record_failure);
     std::vector<std::string> args(argv + 1, argv + argc);
-    bool keep_yo = false;
+    bool keep_yo = false, update = false;
     for (auto it = args.begin(); it != args.end();) {
         if (*it == "--keep-yo") {
             keep_yo = true;
+            it = args.erase(it);
+        } else if (*it == "--update") {
+            update = true;
             it = args.erase(it);
         } else if (*it == "--date" && it + 1 != args.end()) {
             unsigned y = 0, m = 0, d = 0;
@@ -64,7 +69,8 @@ int main(int argc, char** argv) {
         }
     }
     if (args.size() == 3 && args[0] == "import")
-        return import_list(args[1].c_str(), args[2].c_str(), keep_yo);
+        return update ? update_list(args[1].c_str(), args[2].c_str(), keep_yo)
+                      : import_list(args[1].c_str(), args[2].c_str(), keep_yo);
     if ((args.size() == 2 || args.size() == 3) && args[0] == "export")
         return export_list(args[1].c_str(), args.size() == 3 ? args[2].c_str() : nullptr);
     if (args.size() == 2 && args[0] == "stats") return show_stats(args[1].c_str());
