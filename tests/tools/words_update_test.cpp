@@ -3,6 +3,8 @@
 // after the update, never in between.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,8 +134,12 @@ TEST(WordsUpdate, AKillAtAnyStepLeavesTheDictionaryBeforeOrAfter) {
         const std::string folder = make_test_folder("update-kill" + std::to_string(n++));
         write_test_dictionary(folder, cats());
         EXPECT_EQ(update(folder, CORRECTIONS, c.crash_at).status, 128 + 9); // the shell saw SIGKILL
-        // The next opening (here by the tool's stats) finishes or drops the change.
-        ASSERT_EQ(run_command("cd " + folder + " && " + VK_WORDS_TOOL + " stats WORDS").status, 0);
+        // The next opening for changes (here an import of nothing) finishes or
+        // drops the change; a reader such as stats would leave the files alone.
+        std::ofstream(folder + "/EMPTY.txt").close();
+        ASSERT_EQ(
+            run_command("cd " + folder + " && " + VK_WORDS_TOOL + " import EMPTY.txt WORDS").status,
+            0);
         const DecodedDictionary d = decode_folder(folder);
         ASSERT_TRUE(d.ok);
         const DecodedDictionary& want = c.after ? after : before;
