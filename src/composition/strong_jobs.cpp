@@ -17,16 +17,27 @@ int strong_default_jobs() {
 StrongResult strong_search_jobs(const StrongProblem& problem, uint64_t seed, int jobs,
                                 const StrongProgress& progress) {
     if (jobs <= 1) return strong_search(problem, seed, progress);
-    std::atomic<bool> done{false};
-    std::atomic<int> next_share{0};
-    std::mutex hook;
-    // More shares than jobs, taken in turn: a job whose share was quick to
-    // prove empty takes the next one instead of waiting for the others. Every
-    // other share is searched by letters, so that one of the two ways suits
-    // the grid.
-    const int shares = jobs * SHARES_PER_JOB;
-    std::vector<StrongResult> results(static_cast<size_t>(jobs));
+    std::atomic<bool> done{false}, proved{false};
+    std::atomic<int> next_share{0}, finished_shares{0};
+    std::mutex hook, found_lock;
+    StrongResult found;
+    // Half the jobs search the whole problem, each with its own seed: on a
+    // grid with few fills the luckiest of them finds one long before the
+    // rest. The other half divide the problem into shares, more shares than
+    // jobs, taken in turn, so that a proof of no fill divides among them;
+    // every other share is searched by letters, so that one of the two ways
+    // suits the grid. Any job that finds a fill, or proves the whole problem
+    // has none, ends them all.
+    const int whole = jobs / 2, sharing = jobs - whole;
+    const int shares = sharing * SHARES_PER_JOB;
+    std::vector<StrongStats> stats(static_cast<size_t>(jobs));
     std::vector<std::thread> threads;
+    auto finish = [&](const StrongResult& r) {
+        const std::lock_guard<std::mutex> lock(found_lock);
+        if (done.load()) return;
+        found = r;
+        done = true;
+    };
     for (int k = 0; k < jobs; ++k) {
         threads.emplace_back([&, k] {
             const StrongProgress own = [&](const StrongView& view) {
@@ -37,55 +48,52 @@ StrongResult strong_search_jobs(const StrongProblem& problem, uint64_t seed, int
                 if (!progress(view)) done = true;
                 return !done.load();
             };
-            StrongResult& mine = results[size_t(k)];
-            mine.outcome = StrongOutcome::NO_FILL;
+            StrongStats& mine = stats[size_t(k)];
+            auto count = [&](const StrongResult& r) {
+                mine.nodes += r.stats.nodes;
+                mine.failures += r.stats.failures;
+                mine.restarts += r.stats.restarts;
+            };
+            if (k < whole) {
+                // Seeds far apart, so that no two jobs draw alike.
+                const StrongResult r =
+                    strong_search(problem, seed + uint64_t(k + 1) * 0x9E3779B97F4A7C15ull, own);
+                count(r);
+                if (r.outcome == StrongOutcome::NO_FILL) proved = true;
+                if (r.outcome != StrongOutcome::STOPPED) finish(r);
+                return;
+            }
             for (int share; !done.load() && (share = next_share++) < shares;) {
-                // Seeds far apart, so that no two shares draw alike.
-                StrongResult r =
-                    strong_search(problem, seed + uint64_t(share) * 0x9E3779B97F4A7C15ull, own,
-                                  STRONG_FIRST_RESTART, StrongShare{share, shares, share % 2 == 1});
-                r.stats.nodes += mine.stats.nodes;
-                r.stats.failures += mine.stats.failures;
-                r.stats.restarts += mine.stats.restarts;
-                if (r.outcome == StrongOutcome::NO_FILL && mine.proving_variable >= 0)
-                    r.proving_variable = mine.proving_variable;
-                mine = r;
-                if (r.outcome != StrongOutcome::NO_FILL) {
-                    if (r.outcome == StrongOutcome::FILLED) done = true;
-                    break;
+                const StrongResult r = strong_search(
+                    problem, seed + uint64_t(whole + share + 1) * 0x9E3779B97F4A7C15ull, own,
+                    STRONG_FIRST_RESTART, StrongShare{share, shares, share % 2 == 1});
+                count(r);
+                if (r.outcome == StrongOutcome::FILLED) finish(r);
+                if (r.outcome != StrongOutcome::NO_FILL) break;
+                if (++finished_shares == shares) {
+                    proved = true;
+                    finish(r);
                 }
             }
-            if (mine.outcome == StrongOutcome::NO_FILL && next_share.load() < shares)
-                mine.outcome = StrongOutcome::STOPPED; // stopped before the shares ran out
         });
     }
     for (std::thread& t : threads) t.join();
 
-    StrongStats total;
-    for (const StrongResult& r : results) {
-        total.nodes += r.stats.nodes;
-        total.failures += r.stats.failures;
-        total.restarts += r.stats.restarts;
-    }
-    // A fill if any job found one; no fill only when every job proved its share empty.
     StrongResult out;
-    out.outcome = StrongOutcome::NO_FILL;
-    for (const StrongResult& r : results) {
-        if (r.outcome == StrongOutcome::FILLED) {
-            out = r;
-            break;
-        }
-        if (r.outcome == StrongOutcome::STOPPED) out.outcome = StrongOutcome::STOPPED;
+    if (found.outcome == StrongOutcome::FILLED) {
+        out = found;
+    } else if (proved.load()) {
+        out.outcome = StrongOutcome::NO_FILL;
+        out.proving_variable = found.proving_variable >= 0 ? found.proving_variable : 0;
+    } else {
+        out.outcome = StrongOutcome::STOPPED;
     }
-    // A job may have found every share taken before it started.
-    if (out.outcome == StrongOutcome::NO_FILL)
-        for (const StrongResult& r : results)
-            if (r.proving_variable >= 0) {
-                out.proving_variable = r.proving_variable;
-                break;
-            }
-    if (out.outcome == StrongOutcome::NO_FILL && out.proving_variable < 0) out.proving_variable = 0;
-    out.stats = total;
+    out.stats = StrongStats{};
+    for (const StrongStats& st : stats) {
+        out.stats.nodes += st.nodes;
+        out.stats.failures += st.failures;
+        out.stats.restarts += st.restarts;
+    }
     out.stats.assigned = out.outcome == StrongOutcome::FILLED ? int(problem.variables.size()) : 0;
     return out;
 }
