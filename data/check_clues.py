@@ -7,8 +7,10 @@ of the default dictionary; prints each fault and exits 1 when a gate fails.
 Lines whose clue is "-" (a word dropped by the editorial pass) and lines
 starting with "#" are skipped. The gates:
   - a clue starts with a capital and has at most 63 characters, all of them
-    ones the program can show (Cyrillic letters, digits, space and
-    ! - = + * _ . , ? ( ) / " № : % ;);
+    ones the program can show and a printed clue may have (Cyrillic letters,
+    digits, space and ! - = + * , ? / " № : % ;) - no brackets, full stops or
+    underscores, which are the marks of labels and abbreviations;
+  - the clue never holds the answer, not even inside another word (Ё as Е);
   - at most 0.5 % of the clues are a subject label only ("Химический термин");
   - no clue text is shared by more than three answers;
   - no word of a clue starts with the answer's first five letters (Ё as Е);
@@ -27,7 +29,7 @@ MAX_SHARED = 3
 MAX_LABEL_SHARE = 0.005
 
 LETTERS = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
-ALLOWED = set(LETTERS + LETTERS.upper() + "0123456789 !-=+*_.,?()/\"№:%;")
+ALLOWED = set(LETTERS + LETTERS.upper() + "0123456789 !-=+*,?/\"№:%;")
 WORD_RE = re.compile(r"[а-яёА-ЯЁ]+(?:-[а-яёА-ЯЁ]+)*")
 ANSWER_RE = re.compile(r"[а-яё]{3,13}")
 # A clue that names only the field a word belongs to.
@@ -92,11 +94,13 @@ def check(entries):
             faults.append(f"{where}: the clue has {len(clue)} characters, at most {MAX_CLUE}: {clue}")
         bad = sorted(set(clue) - ALLOWED)
         if bad:
-            faults.append(f"{where}: characters the program cannot show: {''.join(bad)!r} in {clue}")
+            faults.append(f"{where}: characters a printed clue may not have: {''.join(bad)!r} in {clue}")
         if clue != clue.strip() or "  " in clue:
             faults.append(f"{where}: extra spaces in {clue!r}")
         if is_label(clue):
             labels += 1
+        if fold(word) in fold(clue.lower()):
+            faults.append(f"{where}: the clue holds the answer: {clue}")
         texts[fold(clue.lower()).strip(" .")].append(word)
         prefix = fold(word)[:5]
         for w in WORD_RE.findall(clue):
