@@ -445,14 +445,7 @@ class Search {
             }
         }
         if (!any) return true;
-        changed(v);
-        if (size_[size_t(v)] == 0) {
-            ++own_weight_[size_t(v)];
-            wiped_ = v;
-            return false;
-        }
-        enqueue(v);
-        return true;
+        return shrunk(v);
     }
 
     // word(order_a_) < word(order_b_).
@@ -462,10 +455,9 @@ class Search {
                keep_range(order_b_, INT32_MAX, lowest_word(order_a_));
     }
 
-    bool remove_word(int v, int32_t w) {
-        if (!has(v, w)) return true;
-        save(v);
-        dom(v)[w >> 6] &= ~(uint64_t{1} << (w & 63));
+    // After v lost candidates by its own constraint: false when none is left
+    // (its failure weight grows), else its crossings are to be revised.
+    bool shrunk(int v) {
         changed(v);
         if (size_[size_t(v)] == 0) {
             ++own_weight_[size_t(v)];
@@ -474,6 +466,13 @@ class Search {
         }
         enqueue(v);
         return true;
+    }
+
+    bool remove_word(int v, int32_t w) {
+        if (!has(v, w)) return true;
+        save(v);
+        dom(v)[w >> 6] &= ~(uint64_t{1} << (w & 63));
+        return shrunk(v);
     }
 
     bool propagate() {
@@ -533,15 +532,9 @@ class Search {
             for (int b = lo; b < hi; ++b) d[b] &= ~with[b];
         uint64_t& m = masks_[size_t(v) * MAX_WORD_LENGTH + size_t(p)];
         const uint64_t mask = keep ? uint64_t{1} << c : m & ~(uint64_t{1} << c);
-        changed(v);
+        if (!shrunk(v)) return false;
         m = mask;
         dirty_[size_t(v)] &= static_cast<uint16_t>(~(1u << p));
-        if (size_[size_t(v)] == 0) {
-            ++own_weight_[size_t(v)];
-            wiped_ = v;
-            return false;
-        }
-        enqueue(v);
         return propagate();
     }
 

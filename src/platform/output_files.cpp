@@ -22,17 +22,6 @@ constexpr size_t LOOKED_AT = 1 << 20;
 constexpr char TEMP_INFIX[] = ".new-";
 constexpr size_t TEMP_RANDOM = 6; // mkstemp's XXXXXX
 
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool ends_with_ignoring_case(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
     if (s.size() < n) return false;
@@ -162,6 +151,17 @@ bool sync_folder(const std::string& folder) {
 }
 
 } // namespace
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 std::string final_path(const std::string& path) {
     std::string p = path;

@@ -23,6 +23,10 @@ enum class OwnFormat : uint8_t {
     GRID_LIBRARY, // a library ("+++" and a grid header after it) or a generated NET
 };
 
+// The folder of a path ("." when it names none) and its last part.
+std::string folder_of(const std::string& path);
+std::string name_of(const std::string& path);
+
 // What the existing file at path holds. Devices, FIFOs and folders are NONE.
 OwnFormat own_format_of(const std::string& path);
 // "a dictionary file", "a crossword file", "a grid library".

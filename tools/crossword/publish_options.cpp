@@ -25,17 +25,6 @@ void note_dictionary_failure(DictionaryFailure) {
     dictionary_failed = true;
 }
 
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string dictionary_base(const PublishOptions& o) {
     if (!o.dictionary.empty()) return o.dictionary;
     const std::string folder = folder_of(o.crossword);
