@@ -89,11 +89,9 @@ std::string page_font(const std::string& page) {
 } // namespace
 
 int html_command(int argc, char** argv) {
-    PublishOptions o;
-    o.command = "html";
-    o.extension = ".html";
-    if (const int st = parse_publish_options(argc, argv, false, HELP, o); st >= 0) return st;
-    Publication p;
-    if (!load_publication(o, p)) return 2;
-    return write_publication(o, html_page(p, page_font(html_page(p, "")))) ? 0 : 2;
+    return run_publish_command(argc, argv, {"html", ".html", false, HELP},
+                               [](const Publication& p, const PublishOptions&, std::string& out) {
+                                   out = html_page(p, page_font(html_page(p, "")));
+                                   return true;
+                               });
 }

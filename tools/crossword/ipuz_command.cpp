@@ -11,11 +11,9 @@ const char* const HELP = "usage: veldorankis-crossword ipuz NAME.CRS [options]\n
 } // namespace
 
 int ipuz_command(int argc, char** argv) {
-    PublishOptions o;
-    o.command = "ipuz";
-    o.extension = ".ipuz";
-    if (const int st = parse_publish_options(argc, argv, false, HELP, o); st >= 0) return st;
-    Publication p;
-    if (!load_publication(o, p)) return 2;
-    return write_publication(o, ipuz_text(p)) ? 0 : 2;
+    return run_publish_command(argc, argv, {"ipuz", ".ipuz", false, HELP},
+                               [](const Publication& p, const PublishOptions&, std::string& out) {
+                                   out = ipuz_text(p);
+                                   return true;
+                               });
 }

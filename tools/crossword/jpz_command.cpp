@@ -11,11 +11,9 @@ const char* const HELP = "usage: veldorankis-crossword jpz NAME.CRS [options]\n"
 } // namespace
 
 int jpz_command(int argc, char** argv) {
-    PublishOptions o;
-    o.command = "jpz";
-    o.extension = ".jpz";
-    if (const int st = parse_publish_options(argc, argv, false, HELP, o); st >= 0) return st;
-    Publication p;
-    if (!load_publication(o, p)) return 2;
-    return write_publication(o, jpz_text(p)) ? 0 : 2;
+    return run_publish_command(argc, argv, {"jpz", ".jpz", false, HELP},
+                               [](const Publication& p, const PublishOptions&, std::string& out) {
+                                   out = jpz_text(p);
+                                   return true;
+                               });
 }

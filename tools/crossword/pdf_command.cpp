@@ -18,24 +18,20 @@ const char* const HELP =
 } // namespace
 
 int pdf_command(int argc, char** argv) {
-    PublishOptions o;
-    o.command = "pdf";
-    o.extension = ".pdf";
-    if (const int st = parse_publish_options(argc, argv, false, HELP, o); st >= 0) return st;
-    Publication p;
-    if (!load_publication(o, p)) return 2;
-    std::string bytes, error;
-    PdfLayout layout;
-    layout.with_clues = !o.no_clues;
-    layout.cell_mm = o.cell_mm;
-    layout.paper = o.paper;
-    layout.columns = o.columns;
-    layout.answers = o.answers == "page"   ? AnswerLayout::PAGE
-                     : o.answers == "none" ? AnswerLayout::NONE
-                                           : AnswerLayout::KEY;
-    if (!pdf_document(p, layout, bytes, error)) {
-        tell_error("the PDF could not be made: " + error);
-        return 2;
-    }
-    return write_publication(o, bytes) ? 0 : 2;
+    return run_publish_command(
+        argc, argv, {"pdf", ".pdf", false, HELP},
+        [](const Publication& p, const PublishOptions& o, std::string& bytes) {
+            PdfLayout layout;
+            layout.with_clues = !o.no_clues;
+            layout.cell_mm = o.cell_mm;
+            layout.paper = o.paper;
+            layout.columns = o.columns;
+            layout.answers = o.answers == "page"   ? AnswerLayout::PAGE
+                             : o.answers == "none" ? AnswerLayout::NONE
+                                                   : AnswerLayout::KEY;
+            std::string error;
+            if (pdf_document(p, layout, bytes, error)) return true;
+            tell_error("the PDF could not be made: " + error);
+            return false;
+        });
 }

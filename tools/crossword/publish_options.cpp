@@ -311,3 +311,17 @@ bool write_publication(const PublishOptions& o, const std::string& bytes) {
     }
     return true;
 }
+
+int run_publish_command(int argc, char** argv, const PublishCommand& c,
+                        const PublishRender& render) {
+    PublishOptions o;
+    o.command = c.command;
+    o.extension = c.extension;
+    if (const int st = parse_publish_options(argc, argv, c.takes_solution, c.help, o); st >= 0)
+        return st;
+    if (c.grid_only) o.no_clues = true;
+    Publication p;
+    std::string bytes;
+    if (!load_publication(o, p) || !render(p, o, bytes)) return 2;
+    return write_publication(o, bytes) ? 0 : 2;
+}

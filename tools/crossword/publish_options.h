@@ -2,6 +2,7 @@
 // What the three publishing commands share: their options, reading the
 // crossword and its texts, and writing the result without ever touching the
 // crossword file or the dictionary.
+#include <functional>
 #include <string>
 
 #include "crossword/publication.h"
@@ -56,6 +57,21 @@ bool load_publication(const PublishOptions& o, Publication& p);
 // leaves any earlier file as it was), never over the crossword, its
 // dictionary or another file of the program's formats. False after telling why.
 bool write_publication(const PublishOptions& o, const std::string& bytes);
+
+// A publishing command from its arguments to its exit status: parses the
+// options, loads the crossword and writes what render makes of it. render
+// returns false after telling why it could not.
+struct PublishCommand {
+    const char* command;
+    const char* extension;
+    bool takes_solution;
+    const char* help;
+    bool grid_only = false; // needs no texts, so never opens the dictionary
+};
+using PublishRender =
+    std::function<bool(const Publication& p, const PublishOptions& o, std::string& bytes)>;
+int run_publish_command(int argc, char** argv, const PublishCommand& c,
+                        const PublishRender& render);
 
 // Prints "veldorankis-crossword: " and the message on standard error.
 void tell_error(const std::string& message);

@@ -16,13 +16,9 @@ const char* const HELP =
 } // namespace
 
 int svg_command(int argc, char** argv) {
-    PublishOptions o;
-    o.command = "svg";
-    o.extension = ".svg";
-    if (const int st = parse_publish_options(argc, argv, true, HELP, o); st >= 0) return st;
-    // The grid needs no texts.
-    o.no_clues = true;
-    Publication p;
-    if (!load_publication(o, p)) return 2;
-    return write_publication(o, svg_text(p, o.solution)) ? 0 : 2;
+    return run_publish_command(argc, argv, {"svg", ".svg", true, HELP, true},
+                               [](const Publication& p, const PublishOptions& o, std::string& out) {
+                                   out = svg_text(p, o.solution);
+                                   return true;
+                               });
 }
