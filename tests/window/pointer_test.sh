@@ -14,16 +14,7 @@ done
 work="$build/test-runs/pointer"
 rm -rf "$work"
 mkdir -p "$work"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/log.txt" 2>&1 &
-xvfb=$!
-app=
-cleanup() {
-    [ -n "$app" ] && kill -KILL "$app" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/start_xvfb.sh"
 
 cd "$work"
 cp "$build/share/GRATING.NET" "$build/share/WORDS.WRD" "$build/share/WORDS.DSC" . ||
