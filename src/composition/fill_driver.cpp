@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "composition/backtracking.h"
-#include "composition/dictionary_access.h"
 #include "composition/duplicate_clues.h"
 #include "composition/strong_fill.h"
 #include "composition/word_search.h"
@@ -15,6 +14,7 @@
 #include "devices/pointer.h"
 #include "devices/screen.h"
 #include "devices/speaker.h"
+#include "dictionary/dictionary_access.h"
 #include "grids/grid_drawing.h"
 #include "grids/library.h"
 #include "grids/slots.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "composition/dictionary_access.h"
 #include "composition/fill_driver.h"
 #include "composition/fill_random.h"
 #include "data/composition_texts.h"
 #include "data/pattern_marks.h"
 #include "devices/screen.h"
+#include "dictionary/dictionary_access.h"
 #include "grids/grid_drawing.h"
 #include "shell/letters.h"
 #include "shell/messages.h"

@@ -13,7 +13,7 @@ declare -A allowed=(
     [title]="title shell devices platform data"
     [dictionary]="dictionary shell devices platform data"
     [grids]="grids dictionary shell devices platform data"
-    [composition]="composition crossword grids dictionary shell devices platform data"
+    [composition]="composition grids dictionary shell devices platform data"
     [crossword]="crossword composition grids dictionary shell devices platform data"
 )
 bad=0

@@ -7,7 +7,6 @@
 #include <map>
 #include <random>
 
-#include "composition/dictionary_access.h"
 #include "composition/fill_fixture.h"
 #include "composition/strong_fill.h"
 #include "composition/strong_jobs.h"
@@ -15,6 +14,7 @@
 #include "composition/strong_search.h"
 #include "composition/word_index.h"
 #include "data/composition_texts.h"
+#include "dictionary/dictionary_access.h"
 #include "grids/library.h"
 
 namespace fs = std::filesystem;
