@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "composition/backtracking.h"
-#include "composition/fill_driver.h"
+#include "composition/fill_panel.h"
 #include "composition/fill_random.h"
 #include "composition/word_search.h"
 #include "data/composition_texts.h"
