@@ -19,10 +19,10 @@
 
 #include "../tests/composition/eager_machine.h"
 #include "../tests/composition/fixture_dictionary.h"
-#include "composition/dictionary_access.h"
 #include "composition/fill_driver.h"
 #include "composition/word_search.h"
 #include "devices/screen.h"
+#include "dictionary/dictionary_access.h"
 #include "dictionary/dictionary_file.h"
 #include "dictionary/dictionary_hooks.h"
 #include "grids/grid.h"

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "composition/dictionary_access.h"
-#include "composition/fill_driver.h"
+#include "composition/fill_panel.h"
 #include "composition/fill_random.h"
 #include "composition/word_search.h"
 #include "data/composition_texts.h"
+#include "dictionary/dictionary_access.h"
 #include "grids/grid_drawing.h"
 #include "grids/slots.h"
 #include "shell/messages.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "composition/fill_driver.h"
+#include "composition/fill_panel.h"
 #include "data/composition_texts.h"
 #include "grids/grid.h"
 #include "grids/grid_drawing.h"

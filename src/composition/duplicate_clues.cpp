@@ -4,14 +4,14 @@
 #include <iterator>
 
 #include "composition/backtracking.h"
-#include "composition/fill_driver.h"
+#include "composition/fill_panel.h"
 #include "composition/fill_random.h"
 #include "composition/word_search.h"
-#include "crossword/clue_of_slot.h"
 #include "data/composition_texts.h"
 #include "devices/keyboard.h"
 #include "devices/screen.h"
 #include "devices/speaker.h"
+#include "grids/clue_of_slot.h"
 #include "grids/grid_drawing.h"
 #include "shell/keys.h"
 #include "shell/messages.h"

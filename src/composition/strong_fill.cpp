@@ -5,7 +5,7 @@
 
 #include "composition/backtracking.h"
 #include "composition/duplicate_clues.h"
-#include "composition/fill_driver.h"
+#include "composition/fill_panel.h"
 #include "composition/strong_problem.h"
 #include "composition/word_index.h"
 #include "composition/word_search.h"
@@ -13,7 +13,6 @@
 #include "grids/grid_drawing.h"
 #include "grids/slots.h"
 #include "shell/messages.h"
-#include "shell/program_state.h"
 #include "shell/random.h"
 
 bool strong_fill_on = false;
@@ -142,17 +141,11 @@ StrongPass run_strong_pass() {
         stop_fill(0);
         return StrongPass::STOPPED;
     }
-    // Placed one by one as the classic fill places them: drawn, counted, clues stale.
-    for (size_t v = 0; v < problem.variables.size(); ++v) {
-        const int16_t s = problem.variables[v].slot;
-        fill_state.pending_list[v] = s;
-        std::memcpy(text_buffer, problem.variables[v].words->word(r.words[v]),
-                    size_t(slot_table.length[s]));
-        text_buffer[slot_table.length[s]] = 0;
-        place_word(static_cast<int16_t>(v));
+    // Placed one by one as the classic fill places them: drawn, counted, clues
+    // stale; the slots emptied above hold words again.
+    write_strong_result(problem, r, [](int16_t s) {
+        show_placed_word(s);
         clue_memory.clue_stale[s] = 1;
-    }
-    fill_state.pending_count = static_cast<int16_t>(problem.variables.size());
-    fill_state.set_aside_count = 0; // the slots emptied above hold words again
+    });
     return StrongPass::DONE;
 }

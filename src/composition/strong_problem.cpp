@@ -120,25 +120,12 @@ bool strong_result_holds(const StrongProblem& problem, const StrongResult& resul
     return true;
 }
 
-void write_strong_result(const StrongProblem& problem, const StrongResult& result) {
+void write_strong_result(const StrongProblem& problem, const StrongResult& result,
+                         StrongSlotPlaced placed) {
     for (size_t v = 0; v < problem.variables.size(); ++v) {
         const int16_t s = problem.variables[v].slot;
-        const uint8_t* w = problem.variables[v].words->word(result.words[v]);
-        for (int16_t k = 0; k < slot_table.length[s]; ++k) slot_table.pattern[k][s] = w[k];
-        fill_state.placed_list[fill_state.placed_count++] = s;
-    }
-    // The crossings of the new words take their letters, as placing does.
-    for (size_t v = 0; v < problem.variables.size(); ++v) {
-        const int16_t s = problem.variables[v].slot;
-        for (int16_t j = 0; j < slot_table.crossing_count[s]; ++j) {
-            const int16_t t = slot_table.crossing_slot[j][s];
-            for (int16_t m = 0; m < slot_table.crossing_count[t]; ++m) {
-                if (slot_table.crossing_slot[m][t] != s) continue;
-                slot_table.pattern[slot_table.crossing_position[m][t]][t] =
-                    slot_table.pattern[slot_table.crossing_position[j][s]][s];
-                break;
-            }
-        }
+        write_slot_word(s, problem.variables[v].words->word(result.words[v]));
+        if (placed) placed(s);
     }
     fill_state.pending_count = 0;
     fill_state.set_aside_count = 0;

@@ -24,10 +24,13 @@ void build_strong_problem(const WordIndex& index, const std::vector<BannedWord>&
 // candidates, the letters of every crossing the same, no word twice.
 bool strong_result_holds(const StrongProblem& problem, const StrongResult& result);
 
-// Writes the words of a filled result into the slot table (each slot and its
-// crossings) and puts every variable's slot into placed_list; the pending and
-// set-aside lists are emptied.
-void write_strong_result(const StrongProblem& problem, const StrongResult& result);
+// Places the words of a filled result one slot at a time, in variable order,
+// as the classic fill places a word (write_slot_word); placed, when given, is
+// told of each slot as soon as its word stands (the program draws it there).
+// The pending and set-aside lists are emptied.
+using StrongSlotPlaced = void (*)(int16_t slot);
+void write_strong_result(const StrongProblem& problem, const StrongResult& result,
+                         StrongSlotPlaced placed = nullptr);
 
 // The number the grid shows at the slot's first cell (numbered cells counted
 // row by row, as the grid is drawn).

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "composition/dictionary_access.h"
 #include "data/pattern_marks.h"
+#include "dictionary/dictionary_access.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ void index_section(SectionWords& out, int length, const std::vector<std::string>
             const int c = letter_class(w[k]);
             out.by_letter[(size_t(k) * LETTER_CLASSES + size_t(c)) * b + block] |= bit;
             out.present[k] |= uint64_t{1} << c;
-            if (!forbidden_at_start(static_cast<char>(w[k]))) out.start_allowed[size_t(k) * b + block] |= bit;
+            if (!forbidden_at_start(static_cast<char>(w[k])))
+                out.start_allowed[size_t(k) * b + block] |= bit;
         }
     }
 }

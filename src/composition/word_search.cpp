@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "composition/dictionary_access.h"
-#include "composition/fill_driver.h"
+#include "composition/fill_panel.h"
 #include "composition/fill_random.h"
 #include "data/composition_texts.h"
 #include "data/pattern_marks.h"
 #include "devices/screen.h"
+#include "dictionary/dictionary_access.h"
 #include "grids/grid_drawing.h"
 #include "shell/letters.h"
 #include "shell/messages.h"
@@ -227,28 +227,18 @@ int16_t pick_word(int16_t i) {
 
 void place_word(int16_t i) {
     const int16_t s = fill_state.pending_list[i];
-    const int16_t n = slot_table.length[s];
-    char word[WORD_BUFFER];
-    std::memcpy(word, text_buffer, WORD_BUFFER);
-    for (int16_t k = 0; k < n; ++k) {
-        const uint8_t c = static_cast<uint8_t>(word[k]);
-        slot_table.pattern[k][s] = c;
-        if (show_letters) {
+    write_slot_word(s, reinterpret_cast<const uint8_t*>(text_buffer));
+    show_placed_word(s);
+}
+
+void show_placed_word(int16_t s) {
+    if (show_letters) {
+        for (int16_t k = 0; k < slot_table.length[s]; ++k) {
             const CellPos p = slot_cell(s, k);
             draw_cell(p.x, p.y,
                       slot_table.fixed_letters[k][s] != 0 ? COLOUR_FIXED_LETTER
                                                           : COLOUR_PLACED_LETTER);
-            draw_cell_letter(p.x, p.y, c);
-        }
-    }
-    fill_state.placed_list[fill_state.placed_count++] = s;
-    for (int16_t j = 0; j < slot_table.crossing_count[s]; ++j) {
-        const int16_t t = slot_table.crossing_slot[j][s];
-        for (int16_t e = 0; e < slot_table.crossing_count[t]; ++e) {
-            if (slot_table.crossing_slot[e][t] != s) continue;
-            slot_table.pattern[slot_table.crossing_position[e][t]][t] =
-                slot_table.pattern[slot_table.crossing_position[j][s]][s];
-            break;
+            draw_cell_letter(p.x, p.y, slot_table.pattern[k][s]);
         }
     }
     draw_progress_line();

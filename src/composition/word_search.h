@@ -43,8 +43,11 @@ int16_t pick_word(int16_t i);
 using PickObserver = void (*)(int section, const char* pattern, int16_t start, int16_t visited);
 void set_pick_observer(PickObserver observer);
 
-// Puts the word in text_buffer into slot pending_list[i] and its crossings.
+// Puts the word in text_buffer into slot pending_list[i] and its crossings,
+// and shows it.
 void place_word(int16_t i);
+// Draws the word just placed in slot s, and the progress line.
+void show_placed_word(int16_t s);
 
 // The log of patterns without a word, in the left panel of the fill screen.
 void log_unmatched_pattern(int16_t s);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "crossword/clue_of_slot.h"
 #include "data/composition_texts.h"
 #include "data/cyrillic.h"
 #include "data/pattern_marks.h"
+#include "grids/clue_of_slot.h"
 #include "shell/letters.h"
 
 namespace {

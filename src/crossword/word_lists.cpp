@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "composition/dictionary_access.h"
-#include "crossword/clue_of_slot.h"
 #include "crossword/grid_output.h"
 #include "crossword/hardcopy.h"
 #include "crossword/justification.h"
 #include "data/crossword_texts.h"
 #include "devices/screen.h"
+#include "dictionary/dictionary_access.h"
+#include "grids/clue_of_slot.h"
 #include "grids/grid.h"
 #include "grids/slots.h"
 #include "shell/keys.h"

@@ -8,6 +8,12 @@
 //
 // Everything here works without the screen, so that command-line tools can
 // use it; the dialogue of open_dictionary sits on top (dictionary_hooks.h).
+//
+// One unit per job: dictionary_catalogue (the catalogue's bytes and
+// arithmetic), word_file_image (the word file in memory, words read and
+// written), text_file, dictionary_locks, new_dictionary (creation), relayout
+// (with its swap mark), journal_binding; dictionary_file.cpp opens and closes
+// the pair. What they share is in open_pair.h.
 #include <cstdint>
 
 #include "data/word_limits.h"

@@ -57,6 +57,20 @@ void reset_fill_state() {
     std::memset(repeat_count, 0, sizeof repeat_count);
 }
 
+void write_slot_word(int16_t s, const uint8_t* word) {
+    for (int16_t k = 0; k < slot_table.length[s]; ++k) slot_table.pattern[k][s] = word[k];
+    fill_state.placed_list[fill_state.placed_count++] = s;
+    for (int16_t j = 0; j < slot_table.crossing_count[s]; ++j) {
+        const int16_t t = slot_table.crossing_slot[j][s];
+        for (int16_t e = 0; e < slot_table.crossing_count[t]; ++e) {
+            if (slot_table.crossing_slot[e][t] != s) continue;
+            slot_table.pattern[slot_table.crossing_position[e][t]][t] =
+                slot_table.pattern[slot_table.crossing_position[j][s]][s];
+            break;
+        }
+    }
+}
+
 void clear_slot_table() {
     std::memset(slot_table.pattern, FREE_MARK, sizeof slot_table.pattern);
     std::memset(slot_table.fixed_letters, 0, sizeof slot_table.fixed_letters);

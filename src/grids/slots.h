@@ -12,7 +12,6 @@ inline constexpr int16_t MAX_SLOTS = 62;
 inline constexpr uint8_t ACROSS = 0; // column grows
 inline constexpr uint8_t DOWN = 1;   // row grows
 
-
 // Each field is its own array of MAX_SLOTS; the two-dimensional ones are
 // position-major ([k][s] lies at k * MAX_SLOTS + s), the order crossword files keep.
 struct SlotTable {
@@ -77,6 +76,11 @@ CellPos slot_cell(int16_t s, int16_t k);
 
 // pending_list = 0 .. slot_count - 1, the other lists empty, every repeat_count 0.
 void reset_fill_state();
+
+// Places a word (the slot's length of letter codes) in slot s: its letters,
+// the same letters in the crossing slots' cells, s at the end of the placed
+// list. The fill and the tools place every word through it.
+void write_slot_word(int16_t s, const uint8_t* word);
 
 enum class SlotAnalysis : uint8_t {
     OK,

@@ -13,7 +13,7 @@ declare -A allowed=(
     [title]="title shell devices platform data"
     [dictionary]="dictionary shell devices platform data"
     [grids]="grids dictionary shell devices platform data"
-    [composition]="composition crossword grids dictionary shell devices platform data"
+    [composition]="composition grids dictionary shell devices platform data"
     [crossword]="crossword composition grids dictionary shell devices platform data"
 )
 bad=0
@@ -27,6 +27,14 @@ for folder in "${!allowed[@]}"; do
         fi
     done < <(grep -rHE '^#include "[a-z_]+/' "$root/src/$folder" || true)
 done
+# The fill's driver sits on top of its search, backtracking and strong pass:
+# inside composition only the menu that starts a fill reaches it.
+while IFS= read -r file; do
+    case "$file" in
+    "$root/src/composition/fill_driver.cpp" | "$root/src/composition/composition_menu.cpp") ;;
+    *) echo "${file#$root/} reaches up into the fill driver" >&2; bad=1 ;;
+    esac
+done < <(grep -rlE '^#include "composition/fill_driver.h"' "$root/src/composition" || true)
 # Only the entry point includes the top.
 while IFS= read -r file; do
     case "$file" in

@@ -6,8 +6,8 @@
 #include "composition/backtracking.h"
 #include "composition/duplicate_clues.h"
 #include "composition/fill_fixture.h"
-#include "crossword/clue_of_slot.h"
 #include "devices/keyboard.h"
+#include "grids/clue_of_slot.h"
 #include "shell/random.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "composition/duplicate_clues.h"
 #include "composition/fill_driver.h"
+#include "composition/fill_panel.h"
 #include "composition/fixture_dictionary.h"
 #include "composition/fixture_files.h"
 #include "composition/word_search.h"

@@ -7,7 +7,6 @@
 #include <map>
 #include <random>
 
-#include "composition/dictionary_access.h"
 #include "composition/fill_fixture.h"
 #include "composition/strong_fill.h"
 #include "composition/strong_jobs.h"
@@ -15,6 +14,7 @@
 #include "composition/strong_search.h"
 #include "composition/word_index.h"
 #include "data/composition_texts.h"
+#include "dictionary/dictionary_access.h"
 #include "grids/library.h"
 
 namespace fs = std::filesystem;
@@ -309,6 +309,44 @@ TEST_F(StrongFill, PlacedWordsAndLettersStayAndAreNotTakenAgain) {
     index_dictionary(index);
     build_strong_problem(index, {BannedWord{1, "AODOG"}}, problem);
     EXPECT_EQ(strong_search(problem, 1).outcome, StrongOutcome::NO_FILL);
+}
+
+// What the program draws as each slot is placed: the slot's word standing in
+// it, counted among the placed ones, slot after slot in the result's order.
+TEST_F(StrongFill, AResultIsPlacedSlotBySlotWithEachWordStandingWhenTold) {
+    open_lattice_words(6);
+    use_library();
+    ASSERT_EQ(read_library_grid(library_file, 1, false), LibraryStatus::OK);
+    ASSERT_EQ(try_analyse_slots(), SlotAnalysis::OK);
+    static WordIndex index;
+    index_dictionary(index);
+    StrongProblem problem;
+    build_strong_problem(index, {}, problem);
+    const StrongResult r = strong_search(problem, 2);
+    ASSERT_EQ(r.outcome, StrongOutcome::FILLED);
+    struct Told {
+        int16_t slot, placed;
+        std::string letters;
+    };
+    static std::vector<Told> told;
+    told.clear();
+    write_strong_result(problem, r, [](int16_t s) {
+        told.push_back({s, fill_state.placed_count, slot_pattern(s)});
+    });
+    ASSERT_EQ(told.size(), problem.variables.size());
+    for (size_t v = 0; v < told.size(); ++v) {
+        const StrongVariable& var = problem.variables[v];
+        EXPECT_EQ(told[v].slot, var.slot);
+        EXPECT_EQ(told[v].placed, static_cast<int16_t>(v + 1));
+        EXPECT_EQ(told[v].letters,
+                  std::string(reinterpret_cast<const char*>(var.words->word(r.words[v])),
+                              size_t(var.words->length)));
+    }
+    EXPECT_EQ(fill_state.pending_count, 0);
+    EXPECT_EQ(fill_state.set_aside_count, 0);
+    fixture::Sections words;
+    dictionary_sections(words);
+    expect_valid_crossword(words);
 }
 
 TEST_F(StrongFill, TheProgramFillsWithTheStrongEngineOnTheClassicScreen) {

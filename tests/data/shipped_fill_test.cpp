@@ -11,6 +11,7 @@
 
 #include "composition/eager_machine.h"
 #include "composition/fill_driver.h"
+#include "composition/fill_panel.h"
 #include "composition/fixture_files.h"
 #include "composition/word_search.h"
 #include "devices/screen.h"

@@ -8,6 +8,7 @@
 
 #include "composition/eager_machine.h"
 #include "composition/fill_driver.h"
+#include "composition/fill_panel.h"
 #include "composition/fixture_files.h"
 #include "composition/word_search.h"
 #include "grids/generator_layout.h"

@@ -1,9 +1,9 @@
-#include "crossword/clue_of_slot.h"
+#include "grids/clue_of_slot.h"
 
 #include <cstring>
 
-#include "composition/dictionary_access.h"
 #include "data/composition_texts.h"
+#include "dictionary/dictionary_access.h"
 #include "grids/slots.h"
 
 const char* clue_of_slot(int16_t s) {

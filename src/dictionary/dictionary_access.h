@@ -1,5 +1,6 @@
 #pragma once
-// The open dictionary as the fill sees it.
+// The open dictionary read by section: the words and clues the fill and the
+// clue lists look up.
 #include <cstdint>
 
 // Words stored in a section (0 for a section that has none or a broken count).

@@ -1,4 +1,4 @@
-#include "composition/dictionary_access.h"
+#include "dictionary/dictionary_access.h"
 
 #include "dictionary/dictionary_file.h"
 
