@@ -79,8 +79,8 @@ if(VELDORANKIS_TESTS AND Python3_Interpreter_FOUND)
 endif()
 
 # The editorial gates of the shipped word list and its size, as tests of the
-# data build (label data-gates). Off until the edited clues are in.
-option(VELDORANKIS_DATA_GATES "Test the shipped word list against the editorial gates" OFF)
+# data build (label data-gates).
+option(VELDORANKIS_DATA_GATES "Test the shipped word list against the editorial gates" ON)
 set(VK_MIN_SHIPPED_WORDS 13824)
 if(VELDORANKIS_DATA_GATES AND VELDORANKIS_TESTS AND NOT VK_MISSING)
     add_test(NAME data_clue_gates

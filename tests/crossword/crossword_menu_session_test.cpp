@@ -136,10 +136,18 @@ TEST(CrosswordMenuSession, ListsShowUnfilledAndUnknownWords) {
         run(folder, MENU + "\"1\" wait 1 \"ODD\" Enter wait 1 Enter wait 1 " +
                         "\"8\" wait 1 snap clues Enter wait 1 \"9\" wait 1 Enter wait 1 " + QUIT);
     ASSERT_EQ(r.status, 0) << r.stderr_text;
-    std::string text;
-    for (const std::string& l : r.trace) text += l + "\n";
-    EXPECT_NE(text.find("YT JGHTLTKTYJ&"), std::string::npos);
-    EXPECT_NE(text.find("YTN D CKJDFHT&"), std::string::npos);
+    std::string text, shown;
+    for (const std::string& l : r.trace) {
+        text += l + "\n";
+        // A justified line is drawn a character at a time: what it shows,
+        // without its blanks.
+        const size_t q = l.find(" own \"");
+        if (q == std::string::npos) continue;
+        for (size_t i = q + 6; i + 1 < l.size(); ++i)
+            if (l[i] != ' ') shown += l[i];
+    }
+    EXPECT_NE(shown.find("YTJGHTLTKTYJ&"), std::string::npos);
+    EXPECT_NE(shown.find("YTNDCKJDFHT&"), std::string::npos);
     EXPECT_NE(text.find("& " + std::string(static_cast<size_t>(len0), '-') + "& "),
               std::string::npos);
     EXPECT_NE(text.find("& " + std::string(static_cast<size_t>(len1), 'Q') + "& "),
