@@ -215,43 +215,12 @@ bool same_file(const struct stat& a, int fd) {
     struct stat b {};
     return fd >= 0 && fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
-
-bool same_file(const struct stat& a, const std::string& path) {
-    struct stat b {};
-    return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 } // namespace
 
 bool is_open_dictionary_file(const char* path) {
     struct stat st {};
     return stat(resolve_file_name(path).c_str(), &st) == 0 &&
            (same_file(st, word_fd) || same_file(st, text_fd));
-}
-
-bool would_overwrite_dictionary(const char* path, const char* base) {
-    struct stat st {};
-    if (stat(path, &st) != 0) {
-        // A new file whose name differs only in case from a dictionary's
-        // file would be taken for it at the next opening (the exact name is
-        // found first): WORDS.DSC beside words.wrd and words.dsc.
-        const std::string found = resolve_file_name(path);
-        if (found == path || stat(found.c_str(), &st) != 0) return false;
-    }
-    if (same_file(st, word_fd) || same_file(st, text_fd)) return true;
-    char w[128], t[128];
-    if (base && word_file_name(base, w)) {
-        text_file_name(w, t);
-        if (same_file(st, resolve_file_name(w)) || same_file(st, resolve_file_name(t))) return true;
-    }
-    // Devices and pipes are never dictionaries; only files are looked into.
-    if (!S_ISREG(st.st_mode)) return false;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char head[SIGNATURE_SIZE] = {};
-    const bool signed_file = read_upto(fd, head, sizeof head, 0) &&
-                             std::memcmp(head, CATALOGUE_SIGNATURE, SIGNATURE_SIZE) == 0;
-    close(fd);
-    return signed_file;
 }
 
 bool commit_dictionary() {

@@ -187,11 +187,6 @@ bool commit_relayout();
 // True when path is the word file or the text file of the open dictionary.
 bool is_open_dictionary_file(const char* path);
 
-// True when writing to path would damage a dictionary: the file carries the
-// catalogue signature, or it is the word or text file of base (if given) or
-// of the open dictionary.
-bool would_overwrite_dictionary(const char* path, const char* base);
-
 // What the screen shows as stored must survive a crash: writes the catalogue
 // if it changed and syncs both files. False when a write or sync failed.
 bool commit_dictionary();
