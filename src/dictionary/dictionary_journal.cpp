@@ -15,6 +15,7 @@
 #include "platform/crash_point.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/output_files.h"
 
 namespace {
 
@@ -459,12 +460,10 @@ const std::string& journal_set_aside_name() {
 void remove_stale_journal_temporaries(const char* word_path) {
     const std::string journal = resolve_file_name(journal_name(word_path));
     const size_t slash = journal.rfind('/');
-    const std::string own =
-        (slash == std::string::npos ? journal : journal.substr(slash + 1)) + TEMP_MARK;
+    const std::string own = name_of(journal) + TEMP_MARK;
     const std::string folder = slash == std::string::npos ? "" : journal.substr(0, slash + 1);
     for (const std::string& name : find_files(folder + own + "*")) {
-        const size_t cut = name.rfind('/');
-        const std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
+        const std::string leaf = name_of(name);
         // Only the names a journal is written under: NAME.JNL~ and NAME.JNL~XXXXXX.
         const size_t tail = leaf.size() - own.size();
         if (tail != 0 && tail != 6) continue;
