@@ -30,13 +30,7 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
 cd "$work"
-python3 - <<'PY'
-import struct
-date = bytes([0xEA, 0x07, 15, 1])
-catalogue = b'Words' + b''.join(struct.pack('<HHH', s + 1, s + 1, 0) + date + date for s in range(11))
-open('WORDS.WRD', 'wb').write(catalogue.ljust(12 * 512, b'\0'))
-open('WORDS.DSC', 'wb').write(bytes(856 * 64))
-PY
+python3 "$root/tests/window/empty_dictionary.py"
 
 measure() {
     python3 - "$app" "$1" "$2" <<'PY'

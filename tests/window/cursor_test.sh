@@ -12,16 +12,11 @@ done
 work="$build/test-runs/cursor"
 rm -rf "$work"
 mkdir -p "$work"
-. "$(dirname "$0")/start_xvfb.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/start_xvfb.sh"
 
 cd "$work"
-python3 - <<'PY'
-import struct
-date = bytes([0xEA, 0x07, 15, 1])
-catalogue = b'Words' + b''.join(struct.pack('<HHH', s + 1, s + 1, 0) + date + date for s in range(11))
-open('WORDS.WRD', 'wb').write(catalogue.ljust(12 * 512, b'\0'))
-open('WORDS.DSC', 'wb').write(bytes(856 * 64))
-PY
+python3 "$here/empty_dictionary.py"
 ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$program" --scale 1 --seed 1 >/dev/null 2>>"$work/log.txt" &
 app=$!
 wid=$(timeout 30 xdotool search --sync --name '^Veldorankis$' | head -n 1)
